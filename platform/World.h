@@ -1,0 +1,164 @@
+#pragma once
+// One running game world: every scene object, the frame loop, time, input,
+// physics, routines, the random source and the singleton registry.
+// Nothing lives at file scope: several worlds may run in one process.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Routine.h"
+#include "platform/Time.h"
+
+namespace cc {
+
+class PhysicsWorld;
+class StateHasher;
+
+class World {
+public:
+    explicit World(std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that singletons and other static look-ups refer to. The most
+    // recently constructed or made-current world; none once it is destroyed.
+    static World* current();
+    void makeCurrent();
+
+    // --- Objects.
+    // Creates an active, empty object under `parent` (or as a root).
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Template building: objects made detached and silent, then attached in one go.
+    GameObject& CreateDetached(std::string name);
+    void Attach(GameObject& detachedRoot, GameObject* parent);
+    void DiscardDetached(GameObject& detachedRoot);
+
+    // Destroy at the end of the frame (the object is still reachable until then).
+    void Destroy(GameObject& obj);
+    void Destroy(Component& c);
+    // Destroy right now.
+    void DestroyImmediate(GameObject& obj);
+    void DestroyImmediate(Component& c);
+
+    std::vector<GameObject*> roots() const;
+    GameObject* Find(const std::string& name) const;  // first active object of that name
+    std::vector<GameObject*> FindWithTag(const std::string& tag) const;
+    size_t objectCount() const { return objects_.size(); }
+    // Total objects ever made in this world (templates count every object they contain).
+    std::uint64_t objectsCreated() const { return objectsCreated_; }
+
+    // Destroys every root that is not kept alive (a scene change).
+    void UnloadScene();
+
+    // --- Frame loop.
+    // Advances the simulation by one fixed frame of 1/60 s.
+    void Step();
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    Random& random() { return random_; }
+
+    // Application pause (focus lost, minimised) and resume.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return appPaused_; }
+    // Delivers the quit callback and destroys everything.
+    void Quit();
+
+    // --- Singletons (see core/MonoSingleton.h).
+    Component* singleton(std::type_index t) const;
+    void setSingleton(std::type_index t, Component* c);
+    void clearSingleton(std::type_index t, const Component* c);
+
+    // Screen size in pixels, used by input mapping and cameras.
+    int screenWidth = 540;
+    int screenHeight = 960;
+
+    // A hash of the whole world's state: equal for equal seed, data and input.
+    std::uint64_t stateHash() const;
+
+    // Routine scheduling (used by Component).
+    RoutineHandle startRoutine(Component& owner, Routine r);
+    void stopRoutine(const RoutineHandle& h);
+    void stopRoutinesOf(const Component& owner);
+    size_t runningRoutines() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void registerObject(GameObject* obj);
+    void onComponentAdded(Component& c);
+    void activateTree(GameObject& root);
+    void deactivateTree(GameObject& root);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void queueStart(Component& c);
+    void runPendingStarts();
+    void runFixedStep();
+    void runUpdate();
+    void runRoutines();
+    void runLateUpdate();
+    void sweepDestroyed();
+    void destroyTree(GameObject& obj);
+    void removeComponentNow(Component& c);
+    void freeObject(GameObject* obj);
+    void resume(RoutineState& s);
+    void compactBehaviours();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;  // every live component, in creation order
+    size_t deadBehaviours_ = 0;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<GameObject>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::unordered_map<std::type_index, Ref<Component>> singletons_;
+
+    Time time_;
+    Input input_;
+    Random random_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    double fixedAccumulator_ = 0;
+    std::uint64_t nextCreationId_ = 1;
+    std::uint64_t objectsCreated_ = 0;
+    std::uint64_t nextRoutineId_ = 1;
+    bool appPaused_ = false;
+    bool quitting_ = false;
+    World* previousCurrent_ = nullptr;
+};
+
+// Small FNV-1a hasher for the world hash.
+class StateHasher {
+public:
+    void bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h_ ^= b[i];
+            h_ *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void value(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes(&v, sizeof v);
+    }
+    void str(const std::string& s) {
+        value(s.size());
+        bytes(s.data(), s.size());
+    }
+    std::uint64_t result() const { return h_; }
+
+private:
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+}  // namespace cc
