@@ -78,6 +78,10 @@ public:
     void setSingleton(std::type_index t, Component* c);
     void clearSingleton(std::type_index t, const Component* c);
 
+    // The game's world time scale (GameManager.deltaScale): process-wide game
+    // state that lives as long as the world, 1 at start.
+    float deltaScale = 1;
+
     // Screen size in pixels, used by input mapping and cameras.
     int screenWidth = 540;
     int screenHeight = 960;
