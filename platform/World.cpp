@@ -454,6 +454,13 @@ void World::resume(RoutineState& s) {
         s.handle.destroy();
         s.handle = {};
         if (err) std::rethrow_exception(err);
+        // A routine waiting for this one goes on in the same frame.
+        for (size_t i = 0; i < routines_.size(); ++i) {
+            std::shared_ptr<RoutineState> waiter = routines_[i];
+            if (waiter->finished || !waiter->handle) continue;
+            const WaitState& ww = waiter->handle.promise().wait;
+            if (ww.kind == WaitState::Kind::Routine && ww.other.get() == &s) resume(*waiter);
+        }
         return;
     }
     WaitState& w = s.handle.promise().wait;
