@@ -10,12 +10,13 @@ namespace cc {
 
 namespace {
 thread_local World* g_current = nullptr;
+thread_local std::vector<World*> g_live;  // worlds alive on this thread, oldest first
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
 World::World(std::uint64_t seed) : random_(seed) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
-    previousCurrent_ = g_current;
+    g_live.push_back(this);
     g_current = this;
 }
 
@@ -29,7 +30,8 @@ World::~World() {
     singletons_.clear();
     physics_.reset();
     objects_.clear();
-    if (g_current == this) g_current = previousCurrent_;
+    std::erase(g_live, this);
+    if (g_current == this) g_current = g_live.empty() ? nullptr : g_live.back();
 }
 
 World* World::current() { return g_current; }

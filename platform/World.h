@@ -28,8 +28,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world that singletons and other static look-ups refer to. The most
-    // recently constructed or made-current world; none once it is destroyed.
+    // The world that singletons and other static look-ups refer to: the one
+    // stepping, else the most recently constructed or made-current one still alive.
     static World* current();
     void makeCurrent();
 
@@ -137,7 +137,6 @@ private:
     std::uint64_t nextRoutineId_ = 1;
     bool appPaused_ = false;
     bool quitting_ = false;
-    World* previousCurrent_ = nullptr;
 };
 
 // Small FNV-1a hasher for the world hash.
