@@ -1,1 +1,47 @@
-int main() { return 0; }
+// Entry point of the program: the window by default, --headless without one,
+// and the "prefs" command for the preference store.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/app/HeadlessRunner.h"
+#include "platform/app/Options.h"
+#include "platform/app/PrefsCommand.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+int usageError(const std::string& msg) {
+    std::cerr << "cannonclimb: " << msg << "\nTry 'cannonclimb --help' for more information.\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        cc::Options o = cc::parseOptions(args);
+        switch (o.mode) {
+            case cc::Options::Mode::Help:
+                std::cout << cc::helpText();
+                return 0;
+            case cc::Options::Mode::Version:
+                std::cout << cc::versionText();
+                return 0;
+            case cc::Options::Mode::Prefs:
+                return cc::runPrefsCommand(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+            case cc::Options::Mode::Headless:
+                return cc::HeadlessRunner::run(o, std::cout, std::cerr);
+            case cc::Options::Mode::Window:
+                return cc::SdlWindow::runProgram(o, std::cout, std::cerr);
+        }
+    } catch (const cc::UsageError& e) {
+        return usageError(e.what());
+    } catch (const std::exception& e) {
+        std::cerr << "cannonclimb: error: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

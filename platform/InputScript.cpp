@@ -1,0 +1,166 @@
+#include "platform/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace cc {
+
+namespace {
+
+using Type = InputEvent::Type;
+
+bool isPointer(Type t) {
+    return t == Type::PointerDown || t == Type::PointerUp || t == Type::PointerMove;
+}
+bool isTouch(Type t) {
+    return t == Type::TouchDown || t == Type::TouchMove || t == Type::TouchUp;
+}
+bool isKey(Type t) {
+    return t == Type::KeyDown || t == Type::KeyUp;
+}
+
+// Shortest text that reads back as exactly the same float.
+std::string floatText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, res.ptr);
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return s;
+}
+
+class LineReader {
+  public:
+    LineReader(const std::string& name, int line) : name_(name), line_(line) {}
+
+    [[noreturn]] void fail(const std::string& why) const {
+        throw InputScriptError(name_ + ":" + std::to_string(line_) + ": " + why, line_);
+    }
+    const nlohmann::json& field(const nlohmann::json& j, const char* key) const {
+        auto it = j.find(key);
+        if (it == j.end()) fail(std::string("missing field \"") + key + "\"");
+        return *it;
+    }
+    int integer(const nlohmann::json& j, const char* key, int min) const {
+        const auto& v = field(j, key);
+        if (!v.is_number_integer())
+            fail(std::string("field \"") + key + "\" must be a whole number");
+        auto n = v.get<std::int64_t>();
+        if (n < min || n > std::numeric_limits<int>::max())
+            fail(std::string("field \"") + key + "\" is out of range");
+        return static_cast<int>(n);
+    }
+    float number(const nlohmann::json& j, const char* key) const {
+        const auto& v = field(j, key);
+        if (!v.is_number()) fail(std::string("field \"") + key + "\" must be a number");
+        auto f = static_cast<float>(v.get<double>());
+        if (!std::isfinite(f)) fail(std::string("field \"") + key + "\" is out of range");
+        return f;
+    }
+    std::string text(const nlohmann::json& j, const char* key) const {
+        const auto& v = field(j, key);
+        if (!v.is_string()) fail(std::string("field \"") + key + "\" must be a string");
+        return v.get<std::string>();
+    }
+
+  private:
+    const std::string& name_;
+    int line_;
+};
+
+void readHeader(const nlohmann::json& j, const LineReader& r) {
+    if (!j.contains("format") || !j["format"].is_string() ||
+        j["format"].get<std::string>() != kInputFormatName)
+        r.fail(std::string(
+                   "not an input file (the first line must be the header with \"format\": \"") +
+               kInputFormatName + "\")");
+    int version = r.integer(j, "version", 0);
+    if (version != kInputFormatVersion)
+        r.fail("unsupported input file version " + std::to_string(version) + " (this build reads " +
+               std::to_string(kInputFormatVersion) + ")");
+}
+
+InputEvent readEvent(const nlohmann::json& j, const LineReader& r) {
+    InputEvent e;
+    e.frame = r.integer(j, "f", 0);
+    std::string name = r.text(j, "e");
+    if (!inputEventTypeFromName(name, e.type)) r.fail("unknown event \"" + name + "\"");
+    if (isTouch(e.type)) e.id = r.integer(j, "id", 0);
+    if (isPointer(e.type) || isTouch(e.type)) e.pos = {r.number(j, "x"), r.number(j, "y")};
+    if (isKey(e.type)) {
+        std::string key = r.text(j, "key");
+        if (!keyFromName(key, e.key)) r.fail("unknown key \"" + key + "\"");
+    }
+    return e;
+}
+
+}  // namespace
+
+std::vector<InputEvent> readInputScript(std::istream& in, const std::string& name) {
+    std::vector<InputEvent> events;
+    std::string line;
+    int lineNo = 0;
+    bool haveHeader = false;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        LineReader r(name, lineNo);
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded()) r.fail("not valid JSON");
+        if (!j.is_object()) r.fail("expected a JSON object");
+        if (!haveHeader) {
+            readHeader(j, r);
+            haveHeader = true;
+            continue;
+        }
+        InputEvent e = readEvent(j, r);
+        if (!events.empty() && e.frame < events.back().frame)
+            r.fail("frame " + std::to_string(e.frame) + " comes after frame " +
+                   std::to_string(events.back().frame) + " (frames must not decrease)");
+        events.push_back(e);
+    }
+    if (in.bad()) throw InputScriptError(name + ": read error", lineNo);
+    if (!haveHeader) throw InputScriptError(name + ": empty input file (no header line)", 0);
+    return events;
+}
+
+std::vector<InputEvent> loadInputScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw InputScriptError("cannot open input file " + path, 0);
+    return readInputScript(in, path);
+}
+
+std::string inputScriptHeader() {
+    return std::string("{\"format\": \"") + kInputFormatName +
+           "\", \"version\": " + std::to_string(kInputFormatVersion) + "}";
+}
+
+std::string inputEventLine(const InputEvent& e) {
+    std::string s =
+        "{\"f\": " + std::to_string(e.frame) + ", \"e\": \"" + inputEventTypeName(e.type) + "\"";
+    if (isTouch(e.type)) s += ", \"id\": " + std::to_string(e.id);
+    if (isPointer(e.type) || isTouch(e.type))
+        s += ", \"x\": " + floatText(e.pos.x) + ", \"y\": " + floatText(e.pos.y);
+    if (isKey(e.type)) s += std::string(", \"key\": \"") + keyName(e.key) + "\"";
+    return s + "}";
+}
+
+InputRecorder::InputRecorder(const std::string& path) : path_(path), out_(path, std::ios::binary) {
+    if (!out_) throw InputScriptError("cannot create input recording " + path, 0);
+    out_ << inputScriptHeader() << '\n';
+    out_.flush();
+}
+
+void InputRecorder::write(const InputEvent& e) {
+    out_ << inputEventLine(e) << '\n';
+    ++count_;
+}
+
+void InputRecorder::flush() {
+    out_.flush();
+}
+
+}  // namespace cc

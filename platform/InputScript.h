@@ -1,0 +1,63 @@
+#pragma once
+// Input event files: a recorded or hand-written list of input events, each
+// with the frame at whose start it is applied. JSON lines, header first:
+//
+//   {"format": "cannonclimb-input", "version": 1}
+//   {"f": 12, "e": "pointer_down", "x": 270.0, "y": 480.0}
+//   {"f": 5, "e": "touch_down", "id": 0, "x": 100.5, "y": 300.25}
+//   {"f": 30, "e": "key_down", "key": "space"}
+//
+// "f" is the index of the frame (0 for the first one run); frames never
+// decrease. Positions are game screen pixels (540 x 960, origin bottom-left),
+// written so that they read back bit for bit. Unknown fields are ignored, so
+// later versions may add fields without breaking old readers.
+#include <fstream>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+
+namespace cc {
+
+// A script that cannot be read: the message names the file and the line.
+class InputScriptError : public std::runtime_error {
+  public:
+    InputScriptError(const std::string& msg, int line) : std::runtime_error(msg), line_(line) {}
+    int line() const { return line_; }  // 0 when the file itself cannot be opened
+
+  private:
+    int line_;
+};
+
+inline constexpr const char* kInputFormatName = "cannonclimb-input";
+inline constexpr int kInputFormatVersion = 1;
+
+// Reads a whole script; `name` is used in messages. Throws InputScriptError.
+std::vector<InputEvent> readInputScript(std::istream& in, const std::string& name);
+std::vector<InputEvent> loadInputScript(const std::string& path);
+
+std::string inputScriptHeader();
+// One event as a line of the file (without the newline).
+std::string inputEventLine(const InputEvent& e);
+
+// Writes events to a file as they happen, flushing each frame's worth.
+class InputRecorder {
+  public:
+    // Throws InputScriptError when the file cannot be created.
+    explicit InputRecorder(const std::string& path);
+    void write(const InputEvent& e);
+    void flush();
+    // False once a write has failed (disk full, file removed...).
+    bool good() const { return out_.good(); }
+    const std::string& path() const { return path_; }
+    int eventsWritten() const { return count_; }
+
+  private:
+    std::string path_;
+    std::ofstream out_;
+    int count_ = 0;
+};
+
+}  // namespace cc

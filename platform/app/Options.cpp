@@ -1,0 +1,160 @@
+#include "platform/app/Options.h"
+
+#include <charconv>
+#include <optional>
+#include <utility>
+
+namespace cc {
+
+namespace {
+
+template <class T>
+T parseNumber(const std::string& flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        if (ec == std::errc::result_out_of_range)
+            throw UsageError("value for " + flag + " is out of range: '" + text + "'");
+        throw UsageError("value for " + flag + " is not a whole number: '" + text + "'");
+    }
+    return value;
+}
+
+// Walks the arguments; flags take their value as the next argument or after '='.
+class ArgReader {
+  public:
+    explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
+    bool done() const { return i_ >= args_.size(); }
+    const std::string& peek() const { return args_[i_]; }
+    std::string takeRaw() { return args_[i_++]; }
+
+    // Splits "--flag=value" and remembers the inline value.
+    std::string takeFlag() {
+        std::string a = args_[i_++];
+        inlineValue_.reset();
+        if (a.rfind("--", 0) == 0) {
+            if (auto eq = a.find('='); eq != std::string::npos) {
+                inlineValue_ = a.substr(eq + 1);
+                a.resize(eq);
+            }
+        }
+        return a;
+    }
+    std::string value(const std::string& flag) {
+        if (inlineValue_) return *std::exchange(inlineValue_, std::nullopt);
+        if (done()) throw UsageError("option " + flag + " needs a value");
+        return args_[i_++];
+    }
+    void noValue(const std::string& flag) const {
+        if (inlineValue_) throw UsageError("option " + flag + " takes no value");
+    }
+
+  private:
+    const std::vector<std::string>& args_;
+    size_t i_ = 0;
+    std::optional<std::string> inlineValue_;
+};
+
+std::string nonEmpty(const std::string& flag, std::string v) {
+    if (v.empty()) throw UsageError("value for " + flag + " is empty");
+    return v;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    bool headless = false;
+    std::string firstRunFlag;  // a flag that makes no sense with "prefs"
+    ArgReader r(args);
+    while (!r.done()) {
+        if (o.mode == Options::Mode::Prefs) {
+            // After "prefs" only --data-dir is ours; the rest belongs to the command.
+            const std::string& a = r.peek();
+            if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
+                std::string flag = r.takeFlag();
+                o.dataDir = nonEmpty(flag, r.value(flag));
+            } else {
+                o.prefsArgs.push_back(r.takeRaw());
+            }
+            continue;
+        }
+        std::string flag = r.takeFlag();
+        if (flag == "--help" || flag == "-h") {
+            r.noValue(flag);
+            o.mode = Options::Mode::Help;
+            return o;
+        }
+        if (flag == "--version") {
+            r.noValue(flag);
+            o.mode = Options::Mode::Version;
+            return o;
+        }
+        if (flag == "--data-dir") {
+            o.dataDir = nonEmpty(flag, r.value(flag));
+            continue;
+        }
+        if (flag == "prefs") {
+            if (!firstRunFlag.empty())
+                throw UsageError("option " + firstRunFlag + " cannot be used with 'prefs'");
+            o.mode = Options::Mode::Prefs;
+            continue;
+        }
+        if (flag.rfind("-", 0) != 0) throw UsageError("unexpected argument '" + flag + "'");
+        if (firstRunFlag.empty()) firstRunFlag = flag;
+        if (flag == "--headless") {
+            r.noValue(flag);
+            headless = true;
+        } else if (flag == "--seed") {
+            std::string v = r.value(flag);
+            if (!v.empty() && v[0] == '-')
+                throw UsageError("value for --seed must not be negative");
+            o.seed = parseNumber<std::uint64_t>(flag, v);
+        } else if (flag == "--frames") {
+            int n = parseNumber<int>(flag, r.value(flag));
+            if (n < 0) throw UsageError("value for --frames must not be negative");
+            o.frames = n;
+        } else if (flag == "--input") {
+            o.inputFile = nonEmpty(flag, r.value(flag));
+        } else if (flag == "--record-input") {
+            o.recordFile = nonEmpty(flag, r.value(flag));
+        } else if (flag == "--report") {
+            o.reportFile = nonEmpty(flag, r.value(flag));
+        } else {
+            throw UsageError("unknown option '" + flag + "'");
+        }
+    }
+    if (o.mode != Options::Mode::Prefs)
+        o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
+    return o;
+}
+
+std::string helpText() {
+    return "Usage: cannonclimb [OPTION]...\n"
+           "       cannonclimb [--data-dir DIR] prefs COMMAND...\n"
+           "\n"
+           "Runs Cannon Climb in a window, or without one with --headless.\n"
+           "\n"
+           "Options:\n"
+           "  --headless             run the simulation without a window or sound\n"
+           "  --seed N               seed of the game's random source (default 1)\n"
+           "  --frames N             number of 1/60 s frames to run (headless default 600;\n"
+           "                         the window runs until it is closed)\n"
+           "  --data-dir DIR         where the preference store lives\n"
+           "  --input FILE           replay the input events of FILE\n"
+           "  --record-input FILE    write every applied input event to FILE\n"
+           "  --report FILE          write a JSON run report to FILE ('-' for standard output)\n"
+           "  --help                 show this help and exit\n"
+           "  --version              show the version and exit\n"
+           "\n"
+           "  prefs COMMAND...       read or change the preference store ('prefs help')\n"
+           "\n"
+           "Exit status: 0 on success, 1 on a run-time failure, 2 on a wrong option or value.\n";
+}
+
+std::string versionText() {
+    return std::string("cannonclimb ") + CC_VERSION + "\n";
+}
+
+}  // namespace cc

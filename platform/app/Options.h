@@ -1,0 +1,39 @@
+#pragma once
+// The program's command line: which mode to run and with what.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace cc {
+
+// A wrong flag or value. The program prints the message and exits with code 2.
+class UsageError : public std::runtime_error {
+  public:
+    explicit UsageError(const std::string& msg) : std::runtime_error(msg) {}
+};
+
+struct Options {
+    enum class Mode { Window, Headless, Prefs, Help, Version };
+    Mode mode = Mode::Window;
+
+    std::uint64_t seed = 1;
+    std::optional<int> frames;  // headless default: kDefaultHeadlessFrames; window: until closed
+    std::string dataDir;        // empty: the platform's data directory
+    std::string inputFile;      // scripted input to replay
+    std::string recordFile;     // where to record every applied input event
+    std::string reportFile;     // "-" for standard output
+    std::vector<std::string> prefsArgs;  // everything after "prefs" except --data-dir
+
+    static constexpr int kDefaultHeadlessFrames = 600;
+    int headlessFrames() const { return frames.value_or(kDefaultHeadlessFrames); }
+};
+
+// Parses the arguments after the program name. Throws UsageError.
+Options parseOptions(const std::vector<std::string>& args);
+
+std::string helpText();
+std::string versionText();
+
+}  // namespace cc

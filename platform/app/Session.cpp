@@ -1,0 +1,91 @@
+#include "platform/app/Session.h"
+
+#include "platform/DataDir.h"
+#include "platform/InputScript.h"
+#include "platform/PrefStore.h"
+#include "platform/World.h"
+#include "platform/app/GameSetup.h"
+#include "platform/app/Report.h"
+
+namespace cc {
+
+Session::Session(const Options& options, std::ostream& out, std::ostream& err)
+    : options_(options), out_(out), err_(err), started_(std::chrono::steady_clock::now()) {
+    std::vector<InputEvent> script;
+    try {
+        if (!options_.inputFile.empty()) script = loadInputScript(options_.inputFile);
+        if (!options_.recordFile.empty())
+            recorder_ = std::make_unique<InputRecorder>(options_.recordFile);
+    } catch (const InputScriptError& e) {
+        throw UsageError(e.what());
+    }
+    if (!options_.reportFile.empty() && options_.reportFile != "-") {
+        reportFile_.open(options_.reportFile, std::ios::binary | std::ios::trunc);
+        if (!reportFile_) throw UsageError("cannot create report file " + options_.reportFile);
+    }
+
+    std::string dataDir;
+    try {
+        dataDir = resolveDataDir(options_.dataDir);
+    } catch (const DataDirError& e) {
+        // A directory named on the command line is a wrong value; our default one is not.
+        if (!options_.dataDir.empty()) throw UsageError(e.what());
+        throw;
+    }
+    prefs_ = std::make_unique<PrefStore>(
+        dataDir, [this](const std::string& msg) { err_ << "cannonclimb: " << msg << "\n"; });
+    launchCount_ = GameSetup::countLaunch(*prefs_);
+
+    world_ = std::make_unique<World>(options_.seed);
+    GameSetup::build(*world_);
+    loop_ = std::make_unique<GameLoop>(*world_);
+    loop_->setScript(std::move(script));
+    loop_->setRecorder(recorder_.get());
+}
+
+Session::~Session() = default;
+
+int Session::finish() {
+    if (finished_) return 0;
+    finished_ = true;
+    int code = 0;
+
+    Report report;
+    report.frames = loop_->framesRun();
+    report.seed = options_.seed;
+    report.simSeconds = world_->time().unscaledTime;
+    report.stateHash = world_->stateHash();
+    report.set("launch_count", launchCount_);
+    GameSetup::addReportFields(*world_, report);
+
+    world_->Quit();
+    if (!prefs_->Save()) {
+        err_ << "cannonclimb: could not save the preferences: " << prefs_->lastError() << "\n";
+        code = 1;
+    }
+    if (recorder_) {
+        recorder_->flush();
+        if (!recorder_->good()) {
+            err_ << "cannonclimb: could not write the input recording " << recorder_->path()
+                 << "\n";
+            code = 1;
+        }
+    }
+
+    report.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    report.peakRssKb = Report::currentPeakRssKb();
+    if (options_.reportFile == "-") {
+        report.write(out_);
+    } else if (!options_.reportFile.empty()) {
+        report.write(reportFile_);
+        reportFile_.close();
+        if (!reportFile_) {
+            err_ << "cannonclimb: could not write the report " << options_.reportFile << "\n";
+            code = 1;
+        }
+    }
+    return code;
+}
+
+}  // namespace cc

@@ -1,0 +1,55 @@
+#pragma once
+// Everything one run of the program holds, in the window or headless: the
+// world, its frame loop, the preference store, the input script, the input
+// recording and the report. Both front ends drive the same Session.
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/app/GameLoop.h"
+#include "platform/app/Options.h"
+
+namespace cc {
+
+class World;
+class InputRecorder;
+class PrefStore;
+
+class Session {
+  public:
+    // Loads the input script, creates the recording and the report file, opens
+    // the preference store (a damaged store is reported once to `err`) and
+    // builds the world. Throws UsageError for a bad script or a file that
+    // cannot be created.
+    Session(const Options& options, std::ostream& out, std::ostream& err);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    World& world() { return *world_; }
+    GameLoop& loop() { return *loop_; }
+    const Options& options() const { return options_; }
+    PrefStore& prefs() { return *prefs_; }
+
+    // Ends the run: takes the report, delivers quit to the world, saves the
+    // preference store and writes the report. Returns the exit code: 0, or 1
+    // when something could not be saved or written (already told to `err`).
+    int finish();
+
+  private:
+    Options options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::chrono::steady_clock::time_point started_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unique_ptr<GameLoop> loop_;
+    std::ofstream reportFile_;
+    int launchCount_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace cc
