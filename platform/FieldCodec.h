@@ -1,24 +1,112 @@
 #pragma once
-// How each field type is read from and written to authored data.
-// (Starter set; the data layer extends it.)
+// How each field type is read from and written to authored data: numbers, flags,
+// strings, vectors, colours, enums by member name, lists, nested records (a struct
+// with its own `Fields(StructFieldList<S>&)`), and references to objects and
+// components of the template being read (`Ref<T>`). Curves and template
+// references add their codecs in platform/Curve.h and platform/Prefab.h.
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/GameObject.h"
 #include "platform/Math.h"
+#include "platform/Ref.h"
 
 namespace cc {
 
-// A data file that cannot be loaded: the file, the place in it and the reason.
+class Prefab;
+
+// A data file that cannot be loaded: the file, the place in it (a JSON pointer such
+// as "/children/2/components/0/m_force") and the reason. Codecs throw it with a
+// reason only; the loader adds the place and the file as the error travels out.
 class DataError : public std::runtime_error {
 public:
-    explicit DataError(const std::string& msg) : std::runtime_error(msg) {}
+    explicit DataError(const std::string& reason) : DataError("", "", reason) {}
+    DataError(std::string file, std::string pointer, std::string reason)
+        : std::runtime_error(format(file, pointer, reason)),
+          file_(std::move(file)),
+          pointer_(std::move(pointer)),
+          reason_(std::move(reason)) {}
+
+    const std::string& file() const { return file_; }
+    const std::string& pointer() const { return pointer_; }
+    const std::string& reason() const { return reason_; }
+
+    // The same error one level further out: `segment` (a key or a list index) goes
+    // in front of the pointer.
+    // An error that already names its file (one in another template) stays as it is.
+    DataError at(const std::string& segment) const {
+        if (!file_.empty()) return *this;
+        return DataError(file_, "/" + escape(segment) + pointer_, reason_);
+    }
+    DataError at(size_t index) const { return at(std::to_string(index)); }
+    // The same error under `pointer` in `file` (unless it already names a file).
+    DataError in(const std::string& file, const std::string& pointer = "") const {
+        if (!file_.empty()) return *this;
+        return DataError(file, pointer + pointer_, reason_);
+    }
+
+    // RFC 6901 escaping of one pointer segment.
+    static std::string escape(const std::string& segment) {
+        std::string out;
+        for (char c : segment) {
+            if (c == '~')
+                out += "~0";
+            else if (c == '/')
+                out += "~1";
+            else
+                out += c;
+        }
+        return out;
+    }
+
+private:
+    static std::string format(const std::string& file, const std::string& pointer,
+                              const std::string& reason) {
+        std::string s;
+        if (!file.empty()) s += file + ": ";
+        if (!pointer.empty()) s += pointer + ": ";
+        return s + reason;
+    }
+    std::string file_, pointer_, reason_;
 };
 
-struct LoadContext;
+// What a codec may ask of the loader while it reads a value: references to
+// objects and components of the template being read, and other templates.
+// Every call throws DataError (with a reason) when the answer does not exist.
+struct LoadContext {
+    virtual ~LoadContext() = default;
+    // The object named by a reference ("Child/Grandchild" from the template's
+    // root, "" for the root itself, or "#id"). May be null while a file is only
+    // being checked.
+    virtual GameObject* refObject(const std::string& ref) = 0;
+    // The first component on that object for which `match` holds.
+    // `type` names the field's component type in messages.
+    virtual Component* refComponent(const std::string& ref, bool (*match)(const Component&),
+                                    std::type_index type) = 0;
+    // A template by resource path ("Pickups/Coin").
+    virtual std::shared_ptr<const Prefab> templateAt(const std::string& path) = 0;
+};
+
+// A context for values read outside any template: references are refused.
+struct PlainLoadContext : LoadContext {
+    GameObject* refObject(const std::string&) override {
+        throw DataError("object references are not allowed here");
+    }
+    Component* refComponent(const std::string&, bool (*)(const Component&),
+                            std::type_index) override {
+        throw DataError("component references are not allowed here");
+    }
+    std::shared_ptr<const Prefab> templateAt(const std::string&) override {
+        throw DataError("template references are not allowed here");
+    }
+};
 
 template <class M>
 struct Codec;
@@ -31,6 +119,16 @@ struct Codec<float> {
         v = j.get<float>();
     }
     static nlohmann::json write(const float& v) { return v; }
+};
+
+template <>
+struct Codec<double> {
+    static std::string name() { return "double"; }
+    static void read(const nlohmann::json& j, double& v, LoadContext&) {
+        if (!j.is_number()) throw DataError("expected a number");
+        v = j.get<double>();
+    }
+    static nlohmann::json write(const double& v) { return v; }
 };
 
 template <>
@@ -172,7 +270,7 @@ struct Codec<std::vector<T>> {
             try {
                 Codec<T>::read(j[i], out[i], ctx);
             } catch (const DataError& e) {
-                throw DataError("[" + std::to_string(i) + "]: " + e.what());
+                throw e.at(i);
             }
         }
         v = std::move(out);
@@ -182,6 +280,135 @@ struct Codec<std::vector<T>> {
         for (auto& x : v) a.push_back(Codec<T>::write(x));
         return a;
     }
+};
+
+
+// --- Nested records. A plain struct used inside components (often in lists)
+// declares its fields like a component does:
+//
+//   struct Weight {
+//       int m_spawnChance = 100;
+//       static void Fields(StructFieldList<Weight>& f) { f.add("m_spawnChance", &Weight::m_spawnChance); }
+//   };
+//
+// In data it is an object of those fields; fields left out keep their value.
+template <class S>
+class StructFieldList {
+public:
+    struct Field {
+        std::string name;
+        std::string typeName;
+        std::function<void(S&, const nlohmann::json&, LoadContext&)> read;
+        std::function<nlohmann::json(const S&)> write;
+    };
+
+    template <class M>
+    StructFieldList& add(const std::string& name, M S::*member) {
+        Field f;
+        f.name = name;
+        f.typeName = Codec<M>::name();
+        f.read = [member](S& s, const nlohmann::json& j, LoadContext& ctx) {
+            Codec<M>::read(j, s.*member, ctx);
+        };
+        f.write = [member](const S& s) { return Codec<M>::write(s.*member); };
+        fields_.push_back(std::move(f));
+        return *this;
+    }
+    const std::vector<Field>& fields() const { return fields_; }
+    const Field* find(const std::string& name) const {
+        for (auto& f : fields_)
+            if (f.name == name) return &f;
+        return nullptr;
+    }
+
+private:
+    std::vector<Field> fields_;
+};
+
+template <class S>
+concept DataRecord = std::is_class_v<S> && requires(StructFieldList<S>& f) { S::Fields(f); };
+
+template <class S>
+    requires DataRecord<S>
+struct Codec<S> {
+    static const StructFieldList<S>& fields() {
+        static const StructFieldList<S> list = [] {
+            StructFieldList<S> l;
+            S::Fields(l);
+            return l;
+        }();
+        return list;
+    }
+    static std::string name() { return "record"; }
+    static void read(const nlohmann::json& j, S& v, LoadContext& ctx) {
+        if (!j.is_object()) throw DataError("expected an object of fields");
+        const auto& list = fields();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const auto* f = list.find(it.key());
+            if (!f) {
+                std::string known;
+                for (auto& k : list.fields()) known += (known.empty() ? "" : ", ") + k.name;
+                throw DataError("unknown field \"" + it.key() + "\" (fields: " + known + ")")
+                    .at(it.key());
+            }
+            try {
+                f->read(v, it.value(), ctx);
+            } catch (const DataError& e) {
+                throw e.at(it.key());
+            }
+        }
+    }
+    static nlohmann::json write(const S& v) {
+        auto o = nlohmann::json::object();
+        for (auto& f : fields().fields()) o[f.name] = f.write(v);
+        return o;
+    }
+};
+
+// --- References to objects and components of the same template:
+// {"ref": "Child/Grandchild"} (a path of names from the template's root, "" for the
+// root), {"ref": "#id"} (the node with that "id"), or null for none. A component
+// reference names the first component of the field's type on that object.
+namespace detail {
+template <class T>
+bool isA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+inline const std::string& refText(const nlohmann::json& j) {
+    if (j.is_object() && j.size() == 1 && j.contains("ref") && j.begin()->is_string())
+        return j.begin()->get_ref<const std::string&>();
+    throw DataError(R"(expected a reference {"ref": "Child/Path"} or {"ref": "#id"}, or null)");
+}
+template <class T>
+nlohmann::json refJson(const T* target) {
+    if (!target) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>)
+        return nlohmann::json{{"ref", target->path()}};
+    else
+        return nlohmann::json{{"ref", target->gameObject().path()}, {"type", target->typeName()}};
+}
+}  // namespace detail
+
+template <class T>
+struct Codec<Ref<T>> {
+    static std::string name() {
+        return std::is_same_v<T, GameObject> ? "object reference" : "component reference";
+    }
+    static void read(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        const std::string& ref = detail::refText(j);
+        if constexpr (std::is_same_v<T, GameObject>) {
+            v = Ref<T>(ctx.refObject(ref));
+        } else {
+            static_assert(std::is_base_of_v<Component, T>, "Ref fields point at objects or components");
+            v = Ref<T>(dynamic_cast<T*>(ctx.refComponent(ref, &detail::isA<T>, typeid(T))));
+        }
+    }
+    // Written as the target's path in the scene (used by tools and the world hash).
+    static nlohmann::json write(const Ref<T>& v) { return detail::refJson<T>(v.get()); }
 };
 
 }  // namespace cc
