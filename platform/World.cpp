@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/PhysicsWorld.h"
+#include "platform/PrefStore.h"
 #include "platform/TypeRegistry.h"
 
 namespace cc {
@@ -35,6 +36,12 @@ World::~World() {
 }
 
 World* World::current() { return g_current; }
+
+PrefStore& World::prefs() {
+    if (externalPrefs_) return *externalPrefs_;
+    if (!ownPrefs_) ownPrefs_ = std::make_unique<PrefStore>();
+    return *ownPrefs_;
+}
 void World::makeCurrent() { g_current = this; }
 
 // ---------------------------------------------------------------- objects

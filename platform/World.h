@@ -19,6 +19,7 @@
 namespace cc {
 
 class PhysicsWorld;
+class PrefStore;
 class StateHasher;
 
 class World {
@@ -66,6 +67,10 @@ public:
     Input& input() { return input_; }
     PhysicsWorld& physics() { return *physics_; }
     Random& random() { return random_; }
+    // The preference store the game reads and writes: the program's persistent
+    // store when one is installed, else a memory-only store of this world.
+    PrefStore& prefs();
+    void setPrefs(PrefStore* store) { externalPrefs_ = store; }
 
     // Application pause (focus lost, minimised) and resume.
     void SetApplicationPaused(bool paused);
@@ -131,6 +136,8 @@ private:
     Input input_;
     Random random_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<PrefStore> ownPrefs_;
+    PrefStore* externalPrefs_ = nullptr;
     double fixedAccumulator_ = 0;
     std::uint64_t nextCreationId_ = 1;
     std::uint64_t objectsCreated_ = 0;

@@ -37,6 +37,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     launchCount_ = GameSetup::countLaunch(*prefs_);
 
     world_ = std::make_unique<World>(options_.seed);
+    world_->setPrefs(prefs_.get());
     GameSetup::build(*world_);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
