@@ -365,8 +365,9 @@ void World::Step() {
     ++time_.frameCount;
     time_.unscaledDeltaTime = Time::kFrameSeconds;
     time_.deltaTime = Time::kFrameSeconds * time_.timeScale;
-    time_.unscaledTime += time_.unscaledDeltaTime;
-    time_.time += time_.deltaTime;
+    // The clocks advance in exact sixtieths, so long runs do not drift.
+    time_.unscaledTime = time_.frameCount / 60.0;
+    time_.time += static_cast<double>(time_.timeScale) / 60.0;
 
     runPendingStarts();
     fixedAccumulator_ += time_.deltaTime;
