@@ -26,7 +26,7 @@ class Prefab;
 // as "/children/2/components/0/m_force") and the reason. Codecs throw it with a
 // reason only; the loader adds the place and the file as the error travels out.
 class DataError : public std::runtime_error {
-public:
+  public:
     explicit DataError(const std::string& reason) : DataError("", "", reason) {}
     DataError(std::string file, std::string pointer, std::string reason)
         : std::runtime_error(format(file, pointer, reason)),
@@ -66,7 +66,7 @@ public:
         return out;
     }
 
-private:
+  private:
     static std::string format(const std::string& file, const std::string& pointer,
                               const std::string& reason) {
         std::string s;
@@ -161,7 +161,6 @@ struct Codec<std::string> {
     static nlohmann::json write(const std::string& v) { return v; }
 };
 
-
 namespace detail {
 inline float num(const nlohmann::json& j, const char* what) {
     if (!j.is_number()) throw DataError(std::string("expected a number for ") + what);
@@ -189,9 +188,11 @@ struct Codec<Vec3> {
     static std::string name() { return "vec3"; }
     static void read(const nlohmann::json& j, Vec3& v, LoadContext&) {
         if (j.is_array() && (j.size() == 3 || j.size() == 2))
-            v = {detail::num(j[0], "x"), detail::num(j[1], "y"), j.size() == 3 ? detail::num(j[2], "z") : 0.f};
+            v = {detail::num(j[0], "x"), detail::num(j[1], "y"),
+                 j.size() == 3 ? detail::num(j[2], "z") : 0.f};
         else if (j.is_object() && j.contains("x") && j.contains("y"))
-            v = {detail::num(j["x"], "x"), detail::num(j["y"], "y"), j.contains("z") ? detail::num(j["z"], "z") : 0.f};
+            v = {detail::num(j["x"], "x"), detail::num(j["y"], "y"),
+                 j.contains("z") ? detail::num(j["z"], "z") : 0.f};
         else
             throw DataError("expected a 3D vector [x, y, z]");
     }
@@ -212,14 +213,18 @@ struct Codec<Color> {
             std::string s = j.get<std::string>();
             if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                 s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-                auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f; };
+                auto byte = [&](size_t i) {
+                    return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f;
+                };
                 c = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
                 return;
             }
         }
         throw DataError("expected a colour [r, g, b, a] or \"#rrggbb\"");
     }
-    static nlohmann::json write(const Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+    static nlohmann::json write(const Color& c) {
+        return nlohmann::json::array({c.r, c.g, c.b, c.a});
+    }
 };
 
 // Enumerations are written by member name. Each enum used in data names its
@@ -227,17 +232,17 @@ struct Codec<Color> {
 template <class E>
 struct EnumNames;
 
-#define CC_ENUM_NAMES(Type, ...)                                          \
-    template <>                                                           \
-    struct cc::EnumNames<Type> {                                          \
-        static const std::vector<std::string>& get() {                   \
-            static const std::vector<std::string> names{__VA_ARGS__};     \
-            return names;                                                 \
-        }                                                                 \
+#define CC_ENUM_NAMES(Type, ...)                                      \
+    template <>                                                       \
+    struct cc::EnumNames<Type> {                                      \
+        static const std::vector<std::string>& get() {                \
+            static const std::vector<std::string> names{__VA_ARGS__}; \
+            return names;                                             \
+        }                                                             \
     };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
     static std::string name() { return "enum"; }
     static void read(const nlohmann::json& j, E& v, LoadContext&) {
@@ -256,7 +261,8 @@ struct Codec<E> {
     static nlohmann::json write(const E& v) {
         const auto& names = EnumNames<E>::get();
         auto i = static_cast<size_t>(v);
-        return i < names.size() ? nlohmann::json(names[i]) : nlohmann::json(static_cast<long long>(i));
+        return i < names.size() ? nlohmann::json(names[i])
+                                : nlohmann::json(static_cast<long long>(i));
     }
 };
 
@@ -282,19 +288,19 @@ struct Codec<std::vector<T>> {
     }
 };
 
-
 // --- Nested records. A plain struct used inside components (often in lists)
 // declares its fields like a component does:
 //
 //   struct Weight {
 //       int m_spawnChance = 100;
-//       static void Fields(StructFieldList<Weight>& f) { f.add("m_spawnChance", &Weight::m_spawnChance); }
+//       static void Fields(StructFieldList<Weight>& f) { f.add("m_spawnChance",
+//       &Weight::m_spawnChance); }
 //   };
 //
 // In data it is an object of those fields; fields left out keep their value.
 template <class S>
 class StructFieldList {
-public:
+  public:
     struct Field {
         std::string name;
         std::string typeName;
@@ -321,15 +327,17 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     std::vector<Field> fields_;
 };
 
 template <class S>
-concept DataRecord = std::is_class_v<S> && requires(StructFieldList<S>& f) { S::Fields(f); };
+concept DataRecord = std::is_class_v<S> && requires(StructFieldList<S>& f) {
+    S::Fields(f);
+};
 
 template <class S>
-    requires DataRecord<S>
+requires DataRecord<S>
 struct Codec<S> {
     static const StructFieldList<S>& fields() {
         static const StructFieldList<S> list = [] {
@@ -403,7 +411,8 @@ struct Codec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject>) {
             v = Ref<T>(ctx.refObject(ref));
         } else {
-            static_assert(std::is_base_of_v<Component, T>, "Ref fields point at objects or components");
+            static_assert(std::is_base_of_v<Component, T>,
+                          "Ref fields point at objects or components");
             v = Ref<T>(dynamic_cast<T*>(ctx.refComponent(ref, &detail::isA<T>, typeid(T))));
         }
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,12 @@ template <class T>
 class FieldList {
 public:
     explicit FieldList(std::vector<FieldInfo>& out) : out_(out) {}
+    // Members declared in a base class of T are accepted too.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    FieldList& add(const std::string& name, M B::*baseMember) {
+        return add<M>(name, static_cast<M T::*>(baseMember));
+    }
     template <class M>
     FieldList& add(const std::string& name, M T::*member) {
         FieldInfo f;
