@@ -19,25 +19,25 @@ constexpr int kObjects = 2000;
 constexpr int kBalls = 200;
 
 class Worker : public Component {
-public:
-    bool stir = false;  // nudges its ball sideways so the pile never falls asleep
+  public:
+    bool stir = false;  // shakes its ball sideways so the pile never falls asleep
     void Update() override {
         phase_ += world().time().deltaTime * 3.0f;
         value_ = std::sin(phase_) * 0.5f + value_ * 0.5f;
         if (stir) {
             if (!body_) body_ = gameObject().GetComponent<Rigidbody2D>();
-            float side = (world().time().frameCount & 1) ? 0.05f : -0.05f;
+            float side = (world().time().frameCount & 1) ? 1.0f : -1.0f;
             body_->AddForce({side, 0});
         }
     }
     void HashState(StateHasher& h) const override { h.value(value_); }
 
-private:
+  private:
     float phase_ = 0, value_ = 0;
     Rigidbody2D* body_ = nullptr;
 };
 
-std::unique_ptr<World> buildScene(bool stir) {
+std::unique_ptr<World> buildScene(bool stir, int warmupFrames) {
     auto w = std::make_unique<World>(42);
     int made = 0;
     auto wall = [&](const char* name, Vec2 at, Vec2 size) {
@@ -52,8 +52,9 @@ std::unique_ptr<World> buildScene(bool stir) {
     wall("Right", {3.5f, 6}, {1, 14});
     for (int i = 0; i < kBalls; ++i) {
         GameObject& ball = w->CreateObject("Ball " + std::to_string(i));
-        ball.setPosition({-2.5f + 0.5f * static_cast<float>(i % 11) + 0.05f * static_cast<float>(i % 3),
-                          0.3f + 0.52f * static_cast<float>(i / 11)});
+        ball.setPosition(
+            {-2.5f + 0.5f * static_cast<float>(i % 11) + 0.05f * static_cast<float>(i % 3),
+             0.3f + 0.52f * static_cast<float>(i / 11)});
         ball.AddComponent<Rigidbody2D>();
         ball.AddComponent<CircleCollider2D>().radius = 0.25f;
         ball.AddComponent<Worker>().stir = stir;
@@ -67,12 +68,12 @@ std::unique_ptr<World> buildScene(bool stir) {
         o.setPosition({static_cast<float>(i % 7), static_cast<float>(i % 13)});
         o.AddComponent<Worker>();
     }
-    for (int i = 0; i < 240; ++i) w->Step();  // let the pile form
+    for (int i = 0; i < warmupFrames; ++i) w->Step();  // let the pile form (and settle)
     return w;
 }
 
-void runFrames(benchmark::State& state, bool stir) {
-    std::unique_ptr<World> w = buildScene(stir);
+void runFrames(benchmark::State& state, bool stir, int warmupFrames) {
+    std::unique_ptr<World> w = buildScene(stir, warmupFrames);
     for (auto _ : state) w->Step();
     int awake = 0;
     for (GameObject* o : w->FindWithTag("Untagged"))
@@ -83,9 +84,13 @@ void runFrames(benchmark::State& state, bool stir) {
 }
 
 // Every ball awake and touching its neighbours: the worst case.
-void BM_EngineFrame(benchmark::State& state) { runFrames(state, true); }
-// The same pile left alone, free to fall asleep.
-void BM_EngineFrameSettled(benchmark::State& state) { runFrames(state, false); }
+void BM_EngineFrame(benchmark::State& state) {
+    runFrames(state, true, 240);
+}
+// The same pile left alone until it has fallen asleep (about 33 s of game time).
+void BM_EngineFrameSettled(benchmark::State& state) {
+    runFrames(state, false, 2400);
+}
 
 }  // namespace
 

@@ -24,18 +24,18 @@ class Rigidbody2D;
 // A shape in body space, as handed to Box2D.
 struct BodyShape {
     bool circle = false;
-    Vec2 center;              // circle
-    float radius = 0;         // circle
+    Vec2 center;               // circle
+    float radius = 0;          // circle
     std::vector<Vec2> points;  // convex polygon, counter-clockwise, 3..8 points
 };
 
 class Collider2D : public Component {
-public:
+  public:
     bool isTrigger = false;
-    Vec2 offset;             // in the object's local space
+    Vec2 offset;  // in the object's local space
     float density = 1;
     float friction = 0.4f;
-    float bounciness = 0;    // restitution
+    float bounciness = 0;  // restitution
 
     ~Collider2D() override;
 
@@ -50,7 +50,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     template <class T>
     static void baseFields(FieldList<T>& f) {
         f.add("isTrigger", static_cast<bool T::*>(&Collider2D::isTrigger));
@@ -67,7 +67,7 @@ protected:
     // Adds a convex counter-clockwise polygon of 3..8 corners unless it is too thin to simulate.
     static void addPolygon(std::vector<Vec2> ccw, std::vector<BodyShape>& out);
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
 
@@ -86,7 +86,7 @@ private:
     void detach();       // removes its shapes (and its own body)
     void buildShapes();  // (re)creates the fixtures on the current body
     void clearFixtures();
-    void sync();         // before a step: follow moves, re-parenting and field changes
+    void sync();  // before a step: follow moves, re-parenting and field changes
 
     PhysicsWorld* physics_ = nullptr;
     std::uint64_t id_ = 0;
@@ -101,30 +101,30 @@ private:
 };
 
 class CircleCollider2D : public Collider2D {
-public:
+  public:
     float radius = 0.5f;  // scaled by the larger of the object's world scales
     static void Fields(FieldList<CircleCollider2D>& f);
 
-protected:
+  protected:
     void makeShapes(const Affine2& toBody, std::vector<BodyShape>& out) const override;
     bool shapeChanged() const override { return radius != builtRadius_; }
     void rememberShape() override { builtRadius_ = radius; }
 
-private:
+  private:
     float builtRadius_ = 0;
 };
 
 class BoxCollider2D : public Collider2D {
-public:
+  public:
     Vec2 size{1, 1};
     static void Fields(FieldList<BoxCollider2D>& f);
 
-protected:
+  protected:
     void makeShapes(const Affine2& toBody, std::vector<BodyShape>& out) const override;
     bool shapeChanged() const override { return size != builtSize_; }
     void rememberShape() override { builtSize_ = size; }
 
-private:
+  private:
     Vec2 builtSize_;
 };
 

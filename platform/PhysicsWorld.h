@@ -3,10 +3,12 @@
 //
 // World::runFixedStep calls step() once per fixed frame of 1/60 s (8 velocity and 3 position
 // iterations). A step:
-//   1. syncs in: bodies whose objects game code moved (poseVersion changed since the last write-back)
-//      are placed where the objects are, static and kinematic ones too; colliders whose object moved
-//      relative to their body, changed parent or changed a field are rebuilt;
-//   2. pushes rigidbody fields (type, velocity, gravity scale, drag, constraints), accumulated forces
+//   1. syncs in: bodies whose objects game code moved (poseVersion changed since the last
+//   write-back)
+//      are placed where the objects are, static and kinematic ones too; colliders whose object
+//      moved relative to their body, changed parent or changed a field are rebuilt;
+//   2. pushes rigidbody fields (type, velocity, gravity scale, drag, constraints), accumulated
+//   forces
 //      and pending kinematic moves into Box2D;
 //   3. steps Box2D; contacts are only queued by the contact listener;
 //   4. writes dynamic and kinematic bodies back to their objects (world pose; children follow) and
@@ -16,10 +18,10 @@
 //      destroyed), each group ordered by the colliders' creation order.
 //
 // Events go to both sides, to every active and enabled component on the collider's object and on
-// the object of the body it belongs to (when that is another object). A collider that is disabled or
-// destroyed while touching sends its exits at once, while it is still alive. Contacts that end and
-// begin again without the game noticing (a collider rebuilt, a body retyped, the whole world moved)
-// send nothing.
+// the object of the body it belongs to (when that is another object). A collider that is disabled
+// or destroyed while touching sends its exits at once, while it is still alive. Contacts that end
+// and begin again without the game noticing (a collider rebuilt, a body retyped, the whole world
+// moved) send nothing.
 //
 // Box2D makes no contacts between two bodies that are both static or kinematic: a trigger zone on
 // a static or kinematic body only sees dynamic bodies, and a kinematic ball is not seen by static
@@ -50,7 +52,7 @@ struct RaycastHit2D {
 };
 
 class PhysicsWorld {
-public:
+  public:
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
 
@@ -81,7 +83,7 @@ public:
     int bodyCount() const;
     int touchingContactCount() const;
 
-private:
+  private:
     friend class Rigidbody2D;
     friend class Collider2D;
     struct Impl;

@@ -12,7 +12,7 @@
 namespace cc {
 
 class PolygonCollider2D : public Collider2D {
-public:
+  public:
     std::vector<Vec2> points;
     static void Fields(FieldList<PolygonCollider2D>& f);
 
@@ -21,12 +21,12 @@ public:
     // Splits a simple counter-clockwise polygon into convex pieces of at most 8 corners.
     static std::vector<std::vector<Vec2>> convexPieces(const std::vector<Vec2>& ccw);
 
-protected:
+  protected:
     void makeShapes(const Affine2& toBody, std::vector<BodyShape>& out) const override;
     bool shapeChanged() const override { return points != builtPoints_; }
     void rememberShape() override { builtPoints_ = points; }
 
-private:
+  private:
     std::vector<Vec2> builtPoints_;
 };
 

@@ -33,7 +33,7 @@ struct RigidbodyConstraints2D {
 };
 
 class Rigidbody2D : public Component {
-public:
+  public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     Vec2 velocity;              // units per second
     float angularVelocity = 0;  // degrees per second, counter-clockwise
@@ -53,7 +53,9 @@ public:
     ~Rigidbody2D() override;
 
     bool isKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
-    void setKinematic(bool on) { bodyType = on ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
+    void setKinematic(bool on) {
+        bodyType = on ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
+    }
     RigidbodyConstraints2D constraints() const;
     void setConstraints(RigidbodyConstraints2D c);
 
@@ -87,15 +89,15 @@ public:
     void OnDisable() override;
     void HashState(StateHasher& h) const override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider2D;
 
     void createBody();
     void destroyBody(bool reattach);  // reattach: colliders that stay join the next body up
-    void syncPose();         // object moved by game code -> body
-    void preStep(float dt);  // fields, forces, moves -> Box2D
-    void postStep();         // Box2D -> fields and object
+    void syncPose();                  // object moved by game code -> body
+    void preStep(float dt);           // fields, forces, moves -> Box2D
+    void postStep();                  // Box2D -> fields and object
     void rememberPose();
     void refreshMass();  // after the body's shapes or type changed
 
@@ -105,9 +107,9 @@ private:
     int index_ = -1;  // in the physics world's body list
 
     std::uint64_t syncedVersion_ = 0;
-    Vec2 writtenPos_;        // the object's position / rotation as of the last sync or write-back
+    Vec2 writtenPos_;  // the object's position / rotation as of the last sync or write-back
     float writtenRot_ = 0;
-    Vec2 stepStartPos_;      // body pose before the step
+    Vec2 stepStartPos_;  // body pose before the step
     float stepStartAngle_ = 0;
 
     // Values last handed to Box2D.

@@ -24,7 +24,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // Records every contact callback as "<kind> <other object's name> <other's tag>".
 class ContactLog : public Component {
-public:
+  public:
     std::vector<std::string> lines;
     Collision2D lastEnter;
     std::function<void(Collider2D&)> onTriggerEnter;
@@ -49,7 +49,7 @@ public:
     }
     void OnCollisionExit2D(const Collision2D& c) override { add("CollisionExit", *c.collider); }
 
-private:
+  private:
     void add(const std::string& kind, Collider2D& o) {
         lines.push_back(kind + " " + o.gameObject().name() + " " + o.gameObject().tag());
     }
@@ -80,7 +80,9 @@ void run(World& w, int frames) {
     for (int i = 0; i < frames; ++i) w.Step();
 }
 
-Rigidbody2D& body(GameObject& o) { return *o.GetComponent<Rigidbody2D>(); }
+Rigidbody2D& body(GameObject& o) {
+    return *o.GetComponent<Rigidbody2D>();
+}
 ContactLog& logOf(GameObject& o) {
     auto* l = o.GetComponent<ContactLog>();
     return l ? *l : o.AddComponent<ContactLog>();
@@ -95,8 +97,8 @@ TEST(PhysicsMotion, FallDistanceFollowsGravityTimesScale) {
         float gravityScale;
         Vec2 gravity;
     };
-    for (Case c : {Case{1, {0, -9.81f}}, Case{2, {0, -9.81f}}, Case{0, {0, -9.81f}},
-                   Case{1, {0, -20.0f}}}) {
+    for (Case c :
+         {Case{1, {0, -9.81f}}, Case{2, {0, -9.81f}}, Case{0, {0, -9.81f}}, Case{1, {0, -20.0f}}}) {
         World w;
         if (c.gravity != w.physics().gravity()) w.physics().setGravity(c.gravity);
         GameObject& ball = makeBall(w, "Ball", {0, 0});
@@ -537,7 +539,7 @@ namespace {
 
 // Moves a kinematic platform a little every frame from Update (as level movers do).
 class Mover : public Component {
-public:
+  public:
     void Update() override {
         auto* rb = gameObject().GetComponent<Rigidbody2D>();
         rb->MovePosition(gameObject().position().xy() + Vec2{0.02f, 0});
@@ -546,7 +548,7 @@ public:
 
 // Shifts every root down by 100 in a given frame, after the mover has queued its move.
 class Shifter : public Component {
-public:
+  public:
     int atFrame = -1;
     void Update() override {
         if (world().time().frameCount != atFrame) return;
