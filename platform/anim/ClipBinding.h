@@ -1,0 +1,52 @@
+#pragma once
+// A clip's channels bound to the objects and component fields they drive
+// below one animator's object. Targets that are missing are skipped; targets
+// destroyed later read as none and are skipped too.
+#include <memory>
+#include <vector>
+
+#include "platform/Ref.h"
+#include "platform/anim/AnimationClip.h"
+
+namespace cc {
+
+class GameObject;
+class Component;
+struct FieldInfo;
+
+class ClipBinding {
+  public:
+    // Binds `clip` (may be null: binds nothing) below `root`.
+    void bind(const std::shared_ptr<const AnimationClip>& clip, GameObject& root);
+    void clear();
+    const AnimationClip* clip() const { return clip_.get(); }
+
+    // Writes every channel's value at clip time `t`. Active flags are written
+    // last; the caller must re-check its own state afterwards, since switching
+    // an object off may disable the animator.
+    void apply(float t) const;
+
+  private:
+    struct TransformTarget {
+        Ref<GameObject> object;
+        std::vector<const ClipChannel*> channels;
+    };
+    struct FieldTarget {
+        Ref<Component> component;
+        const FieldInfo* field = nullptr;
+        std::vector<const ClipChannel*> channels;
+    };
+    struct ActiveTarget {
+        Ref<GameObject> object;
+        const ClipChannel* channel = nullptr;
+    };
+    void applyTransform(const TransformTarget& target, float t) const;
+    void applyField(const FieldTarget& target, float t) const;
+
+    std::shared_ptr<const AnimationClip> clip_;
+    std::vector<TransformTarget> transforms_;
+    std::vector<FieldTarget> fields_;
+    std::vector<ActiveTarget> actives_;
+};
+
+}  // namespace cc
