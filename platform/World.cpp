@@ -15,7 +15,7 @@ thread_local std::vector<World*> g_live;  // worlds alive on this thread, oldest
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-World::World(std::uint64_t seed) : random_(seed) {
+World::World(std::uint64_t seed) : random_(seed), effectsRandom_(seed ^ 0x9e3779b97f4a7c15ull) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
     g_live.push_back(this);
     g_current = this;
@@ -555,6 +555,7 @@ std::uint64_t World::stateHash() const {
     h.value(time_.frameCount);
     h.value(time_.time);
     h.value(random_.state());
+    h.value(effectsRandom_.state());
     std::vector<const GameObject*> objs;
     for (auto& o : objects_)
         if (o->attached_) objs.push_back(o.get());

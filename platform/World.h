@@ -67,6 +67,9 @@ public:
     Input& input() { return input_; }
     PhysicsWorld& physics() { return *physics_; }
     Random& random() { return random_; }
+    // A separate stream for cosmetic effects, so adding a particle burst never
+    // changes what the game draws next.
+    Random& effectsRandom() { return effectsRandom_; }
     // The preference store the game reads and writes: the program's persistent
     // store when one is installed, else a memory-only store of this world.
     PrefStore& prefs();
@@ -135,6 +138,7 @@ private:
     Time time_;
     Input input_;
     Random random_;
+    Random effectsRandom_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PrefStore> ownPrefs_;
     PrefStore* externalPrefs_ = nullptr;

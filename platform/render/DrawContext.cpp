@@ -1,0 +1,258 @@
+#include "platform/render/DrawContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/ArtManifest.h"
+
+namespace cc {
+
+namespace {
+
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(clamp01(v) * 255.f));
+}
+
+bool axisAligned(const Affine2& m) {
+    float eps = 1e-4f * (std::fabs(m.a) + std::fabs(m.d) + std::fabs(m.b) + std::fabs(m.c));
+    return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps;
+}
+
+void setMods(SDL_Texture* t, Color c, SDL_BlendMode blend) {
+    SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
+    SDL_SetTextureAlphaMod(t, channel(c.a));
+    SDL_SetTextureBlendMode(t, blend);
+}
+
+}  // namespace
+
+void mapCorners(const Affine2& m, LocalRect r, Vec2 out[4]) {
+    out[0] = m.point({r.x0, r.y0});
+    out[1] = m.point({r.x1, r.y0});
+    out[2] = m.point({r.x1, r.y1});
+    out[3] = m.point({r.x0, r.y1});
+}
+
+PixelRect boundsOf(const Vec2* pts, int n) {
+    PixelRect b = PixelRect::around(pts[0]);
+    for (int i = 1; i < n; ++i) b.include(pts[i]);
+    return b;
+}
+
+SDL_Color DrawContext::toSdl(Color c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+bool DrawContext::cull(const PixelRect& r) const {
+    if (visible(r)) return false;
+    if (stats) ++stats->culled;
+    return true;
+}
+
+void DrawContext::drawSprite(const std::string& name, const Affine2& m, LocalRect r, bool flipX,
+                             bool flipY, Color tint, SDL_BlendMode blend) {
+    Vec2 c[4];
+    mapCorners(m, r, c);
+    if (cull(boundsOf(c, 4)) || tint.a <= 0) return;
+    Vec2 across = m.vector({r.x1 - r.x0, 0});  // the sprite's width on screen
+    Vec2 down = m.vector({0, r.y0 - r.y1});    // the texture's down direction on screen
+    float pw = across.length(), ph = down.length();
+    if (pw < 0.5f || ph < 0.5f) return;
+    float aw = 1, ah = 1;
+    if (const ArtSprite* s = art ? art->find(name) : nullptr) {
+        if (s->size.x < s->size.y) aw = s->size.x / s->size.y;
+        if (s->size.y < s->size.x) ah = s->size.y / s->size.x;
+    }
+    float need = std::max(pw / aw, ph / ah);
+    bool skewed = std::fabs(Vec2::dot(across, down)) > 0.02f * pw * ph;
+    if (!skewed && !textures->isMissing(name)) {
+        // Unmirrored, "down" is "across" turned a quarter clockwise (SDL's y points down).
+        bool mirrored = Vec2::dot(Vec2{-across.y, across.x}, down) < 0;
+        Vec2 axis = mirrored ? -across : across;
+        double degrees = std::atan2(axis.y, axis.x) * kRad2Deg;
+        Vec2 centre = (c[0] + c[2]) * 0.5f;
+        if (accelerated) {
+            Texture t = textures->sprite(name, need);
+            if (!t.tex) return;
+            SDL_FRect dst{centre.x - pw * 0.5f, centre.y - ph * 0.5f, pw, ph};
+            int flip =
+                ((flipX != mirrored) ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+            setMods(t.tex, tint, blend);
+            SDL_RenderCopyExF(sdl, t.tex, nullptr, &dst, degrees, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+            if (stats) ++stats->drawn;
+            return;
+        }
+        int angle = static_cast<int>(std::lround(degrees));
+        SpritePose pose{static_cast<int>(std::lround(pw)), static_cast<int>(std::lround(ph)),
+                        ((angle % 360) + 360) % 360, flipX != mirrored, flipY};
+        Texture t = textures->posed(name, need, pose);
+        if (t.tex || !textures->isMissing(name)) {
+            blitCentred(t, centre, tint, blend);
+            return;
+        }
+    }
+    // Skewed by a non-uniform parent scale, or the placeholder: a textured quad.
+    Texture t = textures->sprite(name, need);
+    LocalRect uv{flipX ? 1.f : 0.f, flipY ? 0.f : 1.f, flipX ? 0.f : 1.f, flipY ? 1.f : 0.f};
+    drawTexture(t, m, r, uv, tint, blend);
+}
+
+void DrawContext::blitCentred(const Texture& t, Vec2 centre, Color tint, SDL_BlendMode blend) {
+    if (!t.tex || tint.a <= 0) return;
+    SDL_Rect dst{static_cast<int>(std::lround(centre.x - t.w * 0.5f)),
+                 static_cast<int>(std::lround(centre.y - t.h * 0.5f)), t.w, t.h};
+    if (cull({static_cast<float>(dst.x), static_cast<float>(dst.y),
+              static_cast<float>(dst.x + dst.w), static_cast<float>(dst.y + dst.h)}))
+        return;
+    setMods(t.tex, tint, blend);
+    SDL_RenderCopy(sdl, t.tex, nullptr, &dst);
+    if (stats) ++stats->drawn;
+}
+
+void DrawContext::drawTexture(const Texture& t, const Affine2& m, LocalRect r, LocalRect uv,
+                              Color tint, SDL_BlendMode blend) {
+    if (!t.tex || tint.a <= 0) return;
+    Vec2 c[4];
+    mapCorners(m, r, c);
+    PixelRect b = boundsOf(c, 4);
+    if (cull(b)) return;
+    if (stats) ++stats->drawn;
+    bool upright = axisAligned(m) && m.a > 0 && m.d < 0 && uv.x1 > uv.x0 && uv.y0 > uv.y1;
+    if (upright) {
+        SDL_Rect src{static_cast<int>(std::lround(uv.x0 * t.w)),
+                     static_cast<int>(std::lround(uv.y1 * t.h)),
+                     static_cast<int>(std::lround((uv.x1 - uv.x0) * t.w)),
+                     static_cast<int>(std::lround((uv.y0 - uv.y1) * t.h))};
+        int x0 = static_cast<int>(std::lround(b.x0)), y0 = static_cast<int>(std::lround(b.y0));
+        SDL_Rect dst{x0, y0, static_cast<int>(std::lround(b.x1)) - x0,
+                     static_cast<int>(std::lround(b.y1)) - y0};
+        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+        setMods(t.tex, tint, blend);
+        SDL_RenderCopy(sdl, t.tex, &src, &dst);
+        return;
+    }
+    setMods(t.tex, Color{}, blend);
+    int base = static_cast<int>(verts.size());
+    addVertex(c[0], tint, {uv.x0, uv.y0});
+    addVertex(c[1], tint, {uv.x1, uv.y0});
+    addVertex(c[2], tint, {uv.x1, uv.y1});
+    addVertex(c[3], tint, {uv.x0, uv.y1});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    flush(t.tex);
+}
+
+void DrawContext::fillRect(const Affine2& m, LocalRect r, Color col) {
+    if (col.a <= 0) return;
+    Vec2 c[4];
+    mapCorners(m, r, c);
+    PixelRect b = boundsOf(c, 4);
+    if (cull(b)) return;
+    if (stats) ++stats->drawn;
+    if (axisAligned(m)) {
+        SDL_Color s = toSdl(col);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, s.r, s.g, s.b, s.a);
+        SDL_FRect f{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        SDL_RenderFillRectF(sdl, &f);
+        return;
+    }
+    int base = static_cast<int>(verts.size());
+    for (auto& p : c) addVertex(p, col);
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    flush();
+}
+
+void DrawContext::drawRibbon(const std::vector<RibbonPoint>& in) {
+    // Pieces between about 12 and 24 pixels long: a software rasteriser pays per
+    // triangle and per pixel of each triangle's bounding box, so points closer
+    // than that to their predecessor are skipped (the last one is kept) and
+    // longer stretches are split.
+    constexpr float kMinPiece = 12.f, kMaxPiece = 24.f;
+    std::vector<const RibbonPoint*> kept;
+    kept.reserve(in.size());
+    float maxHalf = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const RibbonPoint& p = in[i];
+        maxHalf = std::max(maxHalf, p.halfWidth);
+        if (!kept.empty()) {
+            float d2 = (p.px - kept.back()->px).sqrLength();
+            bool last = i + 1 == in.size();
+            if (d2 < 1e-4f || (!last && d2 < kMinPiece * kMinPiece)) continue;
+            if (last && d2 < kMinPiece * kMinPiece && kept.size() > 1) kept.pop_back();
+        }
+        kept.push_back(&p);
+    }
+    if (kept.size() < 2) return;
+    std::vector<RibbonPoint> split;
+    split.reserve(kept.size() * 2);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) {
+            const RibbonPoint& a = *kept[i - 1];
+            const RibbonPoint& z = *kept[i];
+            int pieces = static_cast<int>(std::ceil(Vec2::distance(a.px, z.px) / kMaxPiece));
+            for (int k = 1; k < pieces; ++k) {
+                float t = static_cast<float>(k) / pieces;
+                split.push_back({a.px + (z.px - a.px) * t, lerp(a.halfWidth, z.halfWidth, t),
+                                 Color::lerp(a.color, z.color, t)});
+            }
+        }
+        split.push_back(*kept[i]);
+    }
+    std::vector<const RibbonPoint*> pts;
+    pts.reserve(split.size());
+    for (auto& p : split) pts.push_back(&p);
+    PixelRect b = PixelRect::around(pts[0]->px);
+    for (auto* p : pts) b.include(p->px);
+    b = {b.x0 - maxHalf, b.y0 - maxHalf, b.x1 + maxHalf, b.y1 + maxHalf};
+    if (cull(b)) return;
+    if (stats) ++stats->drawn;
+
+    auto perp = [](Vec2 d) { return Vec2{-d.y, d.x}; };
+    size_t n = pts.size();
+    std::vector<Vec2> left(n), right(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 p = pts[i]->px;
+        float hw = pts[i]->halfWidth;
+        Vec2 offset;
+        if (i == 0) {
+            offset = perp((pts[1]->px - p).normalized()) * hw;
+        } else if (i == n - 1) {
+            offset = perp((p - pts[i - 1]->px).normalized()) * hw;
+        } else {
+            Vec2 n0 = perp((p - pts[i - 1]->px).normalized());
+            Vec2 n1 = perp((pts[i + 1]->px - p).normalized());
+            Vec2 mid = (n0 + n1).normalized();
+            if (mid.sqrLength() < 0.5f) mid = n0;          // the line turns back on itself
+            float k = std::max(Vec2::dot(mid, n0), 0.5f);  // mitre limit: twice the width
+            offset = mid * (hw / k);
+        }
+        left[i] = p + offset;
+        right[i] = p - offset;
+    }
+    // One colour per piece: software rasterisers fill flat triangles far faster,
+    // and over pieces this short the steps do not show.
+    for (size_t i = 0; i + 1 < n; ++i) {
+        Color c = Color::lerp(pts[i]->color, pts[i + 1]->color, 0.5f);
+        if (c.a <= 0) continue;
+        int b = static_cast<int>(verts.size());
+        addVertex(left[i], c);
+        addVertex(right[i], c);
+        addVertex(left[i + 1], c);
+        addVertex(right[i + 1], c);
+        indices.insert(indices.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+    }
+    flush();
+}
+
+void DrawContext::flush(SDL_Texture* tex) {
+    if (!verts.empty() && !indices.empty()) {
+        if (!tex) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(sdl, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    }
+    verts.clear();
+    indices.clear();
+}
+
+}  // namespace cc

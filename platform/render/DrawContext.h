@@ -1,0 +1,86 @@
+#pragma once
+// What a renderer needs while it draws: the SDL renderer, the texture and
+// text caches, the art list, and the mapping from world units to SDL pixels
+// (y down) of the camera being drawn. Internal to the render folder.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/TextureCache.h"
+
+namespace cc {
+
+class ArtManifest;
+class Camera;
+class TextCache;
+
+// A rectangle in an object's local space (x right, y up).
+struct LocalRect {
+    float x0, y0, x1, y1;
+};
+
+// One point of a ribbon (lines, trails), in SDL pixels.
+struct RibbonPoint {
+    Vec2 px;
+    float halfWidth;
+    Color color;
+};
+
+struct DrawStats {
+    int drawn = 0;
+    int culled = 0;
+};
+
+struct DrawContext {
+    SDL_Renderer* sdl = nullptr;
+    TextureCache* textures = nullptr;
+    TextCache* text = nullptr;
+    const ArtManifest* art = nullptr;
+    const Camera* camera = nullptr;  // none while drawing screen space
+    Affine2 worldToPixel;            // world units -> SDL pixels
+    float pixelsPerUnit = 1;
+    int screenWidth = 0, screenHeight = 0;
+    PixelRect viewport;  // SDL pixels
+    DrawStats* stats = nullptr;
+    // A GPU renderer turns and scales textures itself; the software one is fed
+    // pre-posed sprites that it only has to blit.
+    bool accelerated = false;
+
+    bool visible(const PixelRect& r) const { return r.intersects(viewport); }
+    bool cull(const PixelRect& r) const;  // true (and counted) when off screen
+    Vec2 screenToPixel(Vec2 screen) const { return {screen.x, screenHeight - screen.y}; }
+
+    static SDL_Color toSdl(Color c);
+
+    // A named sprite over `r` placed by `m` (local -> SDL pixels), mirrored on request.
+    void drawSprite(const std::string& name, const Affine2& m, LocalRect r, bool flipX, bool flipY,
+                    Color tint, SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // A texture at its own size, centred on a pixel point.
+    void blitCentred(const Texture& t, Vec2 centre, Color tint,
+                     SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // Any texture over `r` placed by `m`, with texture coordinates `uv` (u0, v0, u1, v1
+    // across the rectangle's left/bottom to right/top edges).
+    void drawTexture(const Texture& t, const Affine2& m, LocalRect r, LocalRect uv, Color tint,
+                     SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    // An untextured rectangle.
+    void fillRect(const Affine2& m, LocalRect r, Color c);
+    // A ribbon along the points, with mitred joins, colours blended along it.
+    void drawRibbon(const std::vector<RibbonPoint>& pts);
+
+    // Scratch geometry, flushed by flush() (textured when `tex` is set).
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    void addVertex(Vec2 px, Color c, Vec2 uv = {}) {
+        verts.push_back({{px.x, px.y}, toSdl(c), {uv.x, uv.y}});
+    }
+    void flush(SDL_Texture* tex = nullptr);
+};
+
+// Corner points of `r` mapped by `m`: bottom-left, bottom-right, top-right, top-left.
+void mapCorners(const Affine2& m, LocalRect r, Vec2 out[4]);
+PixelRect boundsOf(const Vec2* pts, int n);
+
+}  // namespace cc

@@ -1,0 +1,190 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/World.h"
+#include "platform/render/ArtManifest.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextureCache.h"
+
+namespace cc {
+
+bool drawsBefore(const DrawKey& a, const DrawKey& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;  // the camera looks along +z: larger z is farther
+    return a.creation < b.creation;
+}
+
+struct RenderSystem::Collected {
+    struct Item {
+        DrawKey key;
+        Renderer* r;
+    };
+    std::vector<std::pair<DrawKey, Camera*>> cameras;
+    std::vector<Item> world, screen;
+};
+
+std::string RenderSystem::defaultArtDir() {
+    return std::string(CC_RESOURCE_DIR) + "/Art";
+}
+
+RenderSystem::RenderSystem(const std::string& artDir) : RenderSystem(ArtManifest::load(artDir)) {}
+
+RenderSystem::RenderSystem(ArtManifest art)
+    : art_(std::make_unique<ArtManifest>(std::move(art))),
+      textures_(std::make_unique<TextureCache>(*art_)),
+      text_(std::make_unique<TextCache>()) {
+    setSortingLayers(defaultSortingLayers());
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::ReleaseTextures() {
+    textures_->release();
+    text_->release();
+}
+
+void RenderSystem::setSortingLayers(std::vector<std::string> layers) {
+    layers_ = std::move(layers);
+    auto it = std::find(layers_.begin(), layers_.end(), "Default");
+    defaultLayer_ = it == layers_.end() ? 0 : static_cast<int>(it - layers_.begin());
+    unknownLayers_.clear();
+}
+
+int RenderSystem::sortingLayerIndex(const std::string& name) const {
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == name) return static_cast<int>(i);
+    if (unknownLayers_.insert(name).second)
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "unknown sorting layer '%s' drawn as Default",
+                    name.c_str());
+    return defaultLayer_;
+}
+
+void RenderSystem::collect(World& world, Collected& out) const {
+    std::vector<GameObject*> stack;
+    auto roots = world.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy() || o->destroying()) continue;
+        const auto& kids = o->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+        std::uint64_t index = 0;
+        for (Component* c : o->GetComponents<Component>()) {
+            ++index;
+            if (!c->enabled()) continue;
+            std::uint64_t creation = (o->creationId() << 8) | std::min<std::uint64_t>(index, 255);
+            if (auto* cam = dynamic_cast<Camera*>(c)) {
+                DrawKey k;
+                k.z = cam->depth;
+                k.creation = creation;
+                out.cameras.emplace_back(k, cam);
+            } else if (auto* r = dynamic_cast<Renderer*>(c)) {
+                DrawKey k{sortingLayerIndex(r->sortingLayerName), r->sortingOrder, o->position().z,
+                          creation};
+                (r->isScreenSpace() ? out.screen : out.world).push_back({k, r});
+            }
+        }
+    }
+    std::sort(out.cameras.begin(), out.cameras.end(), [](const auto& a, const auto& b) {
+        return a.first.z != b.first.z ? a.first.z < b.first.z : a.first.creation < b.first.creation;
+    });
+    auto byKey = [](const Collected::Item& a, const Collected::Item& b) {
+        return drawsBefore(a.key, b.key);
+    };
+    std::sort(out.world.begin(), out.world.end(), byKey);
+    std::sort(out.screen.begin(), out.screen.end(), byKey);
+}
+
+std::vector<Camera*> RenderSystem::cameras(World& world) const {
+    Collected c;
+    collect(world, c);
+    std::vector<Camera*> out;
+    for (auto& [k, cam] : c.cameras) out.push_back(cam);
+    return out;
+}
+
+std::vector<Renderer*> RenderSystem::worldDrawOrder(World& world) const {
+    Collected c;
+    collect(world, c);
+    std::vector<Renderer*> out;
+    for (auto& item : c.world) out.push_back(item.r);
+    return out;
+}
+
+std::vector<Renderer*> RenderSystem::screenDrawOrder(World& world) const {
+    Collected c;
+    collect(world, c);
+    std::vector<Renderer*> out;
+    for (auto& item : c.screen) out.push_back(item.r);
+    return out;
+}
+
+void RenderSystem::Render(World& world, SDL_Renderer* renderer) {
+    stats_ = {};
+    if (!renderer) return;
+    textures_->bind(renderer);
+    text_->bind(renderer);
+    int w = 0, h = 0;
+    SDL_RenderGetLogicalSize(renderer, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    world.screenWidth = w;
+    world.screenHeight = h;
+
+    Collected items;
+    collect(world, items);
+
+    bool firstClears = !items.cameras.empty() &&
+                       items.cameras.front().second->clearFlags == CameraClearFlags::SolidColor;
+    if (!firstClears) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+
+    DrawStats counts;
+    DrawContext ctx;
+    ctx.sdl = renderer;
+    ctx.textures = textures_.get();
+    ctx.text = text_.get();
+    ctx.art = art_.get();
+    ctx.screenWidth = w;
+    ctx.screenHeight = h;
+    ctx.viewport = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    ctx.stats = &counts;
+    SDL_RendererInfo info{};
+    bool gpu = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    ctx.accelerated =
+        spritePath_ == SpritePath::Auto ? gpu : spritePath_ == SpritePath::RendererTurns;
+    const Affine2 screenToPixel{1, 0, 0, -1, 0, static_cast<float>(h)};
+
+    for (auto& [key, cam] : items.cameras) {
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            SDL_Color bg = DrawContext::toSdl(cam->backgroundColor);
+            SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+            SDL_RenderClear(renderer);
+        }
+        ctx.camera = cam;
+        ctx.worldToPixel = screenToPixel * cam->worldToScreenMatrix();
+        ctx.pixelsPerUnit = cam->pixelsPerUnit();
+        for (auto& item : items.world)
+            if (cam->drawsLayer(item.r->sortingLayerName)) item.r->draw(ctx);
+    }
+    ctx.camera = nullptr;
+    ctx.worldToPixel = screenToPixel;
+    ctx.pixelsPerUnit = 1;
+    for (auto& item : items.screen) item.r->draw(ctx);
+
+    stats_.cameras = static_cast<int>(items.cameras.size());
+    stats_.drawn = counts.drawn;
+    stats_.culled = counts.culled;
+}
+
+}  // namespace cc

@@ -1,0 +1,95 @@
+#pragma once
+// Draws a World into any SDL renderer: the window's, or a software renderer on
+// a surface for headless screenshots. Every active camera draws in depth order
+// (clearing as it says, showing the sorting layers it shows); then the
+// screen-space renderers draw once on top. Within a camera, renderers draw by
+// sorting layer, then sorting order, then z (farther first), then creation
+// order. The output depends only on the world state.
+//
+// Textures belong to the SDL renderer last drawn into: call ReleaseTextures()
+// before destroying that renderer while this system lives on, and after
+// SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace cc {
+
+class ArtManifest;
+class Camera;
+class Renderer;
+class TextCache;
+class TextureCache;
+class World;
+
+struct DrawKey {
+    int layer = 0;  // index in the sorting layer list
+    int order = 0;  // sorting order
+    float z = 0;
+    std::uint64_t creation = 0;
+};
+// True when `a` is drawn before (under) `b`.
+bool drawsBefore(const DrawKey& a, const DrawKey& b);
+
+class RenderSystem {
+  public:
+    // Loads the art manifest of `artDir` (throws DataError when it is broken).
+    explicit RenderSystem(const std::string& artDir = defaultArtDir());
+    explicit RenderSystem(ArtManifest art);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    static std::string defaultArtDir();
+
+    // Draws one frame (does not present). Sets the world's screen size to the
+    // renderer's logical size (or output size when none is set).
+    void Render(World& world, SDL_Renderer* renderer);
+    void ReleaseTextures();
+
+    // How sprites reach the screen: resampled into their exact pose and blitted
+    // (what a software renderer needs), or turned and scaled by the renderer
+    // (cheaper on a GPU). Auto picks by the renderer's kind.
+    enum class SpritePath { Auto, PrePosed, RendererTurns };
+    void setSpritePath(SpritePath p) { spritePath_ = p; }
+
+    void setSortingLayers(std::vector<std::string> layers);
+    const std::vector<std::string>& sortingLayers() const { return layers_; }
+    // Index of a layer; an unknown name sorts as "Default" (logged once).
+    int sortingLayerIndex(const std::string& name) const;
+
+    // What Render would draw, in order: cameras, world-space and screen-space renderers.
+    std::vector<Camera*> cameras(World& world) const;
+    std::vector<Renderer*> worldDrawOrder(World& world) const;
+    std::vector<Renderer*> screenDrawOrder(World& world) const;
+
+    struct FrameStats {
+        int cameras = 0;
+        int drawn = 0;   // draw calls that reached the screen
+        int culled = 0;  // draw calls skipped as off screen
+    };
+    const FrameStats& lastFrame() const { return stats_; }
+
+    const ArtManifest& art() const { return *art_; }
+    TextureCache& textures() { return *textures_; }
+    TextCache& text() { return *text_; }
+
+  private:
+    struct Collected;
+    void collect(World& world, Collected& out) const;
+
+    std::unique_ptr<ArtManifest> art_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TextCache> text_;
+    std::vector<std::string> layers_;
+    int defaultLayer_ = 0;
+    mutable std::set<std::string> unknownLayers_;
+    FrameStats stats_;
+    SpritePath spritePath_ = SpritePath::Auto;
+};
+
+}  // namespace cc

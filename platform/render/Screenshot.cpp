@@ -1,0 +1,82 @@
+#include "platform/render/Screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace cc {
+
+namespace {
+
+// The renderer's pixels as a tightly packed RGB24 surface (caller frees).
+SDL_Surface* readBack(SDL_Renderer* renderer) {
+    int w = 0, h = 0;
+    if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0)
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath) {
+    SDL_Surface* s = readBack(renderer);
+    if (!s) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "screenshot: cannot read the frame: %s",
+                     SDL_GetError());
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    if (!ok)
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "screenshot: cannot write %s: %s", pngPath.c_str(),
+                     SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+HeadlessCanvas::HeadlessCanvas(int width, int height) : width_(width), height_(height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) error_ = SDL_GetError();
+}
+
+HeadlessCanvas::~HeadlessCanvas() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+Rgba8 HeadlessCanvas::pixel(int x, int y) const {
+    Rgba8 out;
+    if (!renderer_ || x < 0 || y < 0 || x >= width_ || y >= height_) return out;
+    SDL_Rect r{x, y, 1, 1};
+    Uint32 p = 0;
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0) return out;
+    out.a = static_cast<std::uint8_t>(p >> 24);
+    out.r = static_cast<std::uint8_t>(p >> 16);
+    out.g = static_cast<std::uint8_t>(p >> 8);
+    out.b = static_cast<std::uint8_t>(p);
+    return out;
+}
+
+std::vector<std::uint8_t> HeadlessCanvas::rgb() const {
+    std::vector<std::uint8_t> out;
+    SDL_Surface* s = readBack(renderer_);
+    if (!s) return out;
+    out.resize(static_cast<size_t>(s->w) * s->h * 3);
+    for (int y = 0; y < s->h; ++y)
+        SDL_memcpy(out.data() + static_cast<size_t>(y) * s->w * 3,
+                   static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                   static_cast<size_t>(s->w) * 3);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+}  // namespace cc

@@ -1,0 +1,136 @@
+#include "platform/render/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace cc {
+
+namespace {
+
+const char* const kPrimaryFonts[] = {"/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"};
+const char* const kFallbackFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+std::string firstReadable(const char* const* begin, const char* const* end) {
+    for (auto* p = begin; p != end; ++p)
+        if (SDL_RWops* rw = SDL_RWFromFile(*p, "rb")) {
+            SDL_RWclose(rw);
+            return *p;
+        }
+    return {};
+}
+
+// Next code point of a UTF-8 string (U+FFFD for a broken sequence).
+std::uint32_t nextCodePoint(const std::string& s, size_t& i) {
+    auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    std::uint32_t cp = c & (0x3Fu >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+TextCache::TextCache() {
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "text disabled: %s", TTF_GetError());
+        return;
+    }
+    primaryPath_ = firstReadable(std::begin(kPrimaryFonts), std::end(kPrimaryFonts));
+    fallbackPath_ = firstReadable(std::begin(kFallbackFonts), std::end(kFallbackFonts));
+    if (primaryPath_.empty())
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "display font not found (install fonts-quicksand)%s",
+                    fallbackPath_.empty() ? "; no fallback font either, text is hidden" : "");
+}
+
+TextCache::~TextCache() {
+    release();
+    for (auto* m : {&primary_, &fallback_})
+        for (auto& [size, f] : *m)
+            if (f) TTF_CloseFont(f);
+    if (ttfReady_) TTF_Quit();
+}
+
+void TextCache::bind(SDL_Renderer* renderer) {
+    if (renderer == renderer_) return;
+    release();
+    renderer_ = renderer;
+}
+
+void TextCache::release() {
+    for (auto& item : lru_)
+        if (item.t.tex) SDL_DestroyTexture(item.t.tex);
+    lru_.clear();
+    index_.clear();
+}
+
+TTF_Font* TextCache::font(bool fallback, int pixelSize) {
+    const std::string& path = fallback ? fallbackPath_ : primaryPath_;
+    if (path.empty()) return nullptr;
+    auto& fonts = fallback ? fallback_ : primary_;
+    auto it = fonts.find(pixelSize);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f)
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "cannot open %s: %s", path.c_str(), TTF_GetError());
+    fonts[pixelSize] = f;
+    return f;
+}
+
+Texture TextCache::get(const std::string& text, int pixelSize) {
+    if (text.empty() || !ttfReady_ || !renderer_) return {};
+    pixelSize = std::clamp(pixelSize, 2, 1024);
+    std::string key = std::to_string(pixelSize) + '\x1f' + text;
+    if (auto it = index_.find(key); it != index_.end()) {
+        lru_.splice(lru_.begin(), lru_, it->second);
+        return it->second->t;
+    }
+
+    TTF_Font* f = font(false, pixelSize);
+    if (f) {
+        for (size_t i = 0; i < text.size();) {
+            std::uint32_t cp = nextCodePoint(text, i);
+            if (cp != '\n' && !TTF_GlyphIsProvided32(f, cp)) {
+                if (TTF_Font* fb = font(true, pixelSize)) f = fb;
+                break;
+            }
+        }
+    } else {
+        f = font(true, pixelSize);
+    }
+
+    Texture t;
+    if (f) {
+        SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* s = text.find('\n') == std::string::npos
+                             ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
+                             : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+        if (s) {
+            t.tex = SDL_CreateTextureFromSurface(renderer_, s);
+            t.w = s->w;
+            t.h = s->h;
+            if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(s);
+            ++renders_;
+        }
+    }
+    lru_.push_front({key, t});
+    index_[key] = lru_.begin();
+    while (lru_.size() > kCapacity) {
+        Item& old = lru_.back();
+        if (old.t.tex) SDL_DestroyTexture(old.t.tex);
+        index_.erase(old.key);
+        lru_.pop_back();
+    }
+    return t;
+}
+
+}  // namespace cc

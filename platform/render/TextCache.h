@@ -1,0 +1,54 @@
+#pragma once
+// Fonts and text textures for one SDL renderer. The display font is Quicksand
+// Bold with DejaVu Sans Bold as the fallback (whole strings fall back when the
+// display font lacks a glyph). Glyphs are rendered white and tinted when drawn,
+// so one texture per (string, pixel size) serves every colour; a small LRU
+// keeps a changing score cheap.
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/TextureCache.h"
+
+struct SDL_Renderer;
+typedef struct _TTF_Font TTF_Font;
+
+namespace cc {
+
+class TextCache {
+  public:
+    static constexpr size_t kCapacity = 192;
+
+    TextCache();
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    void bind(SDL_Renderer* renderer);
+    void release();
+
+    // The text at `pixelSize` (font size in pixels); an empty texture for empty
+    // text or when no font could be opened.
+    Texture get(const std::string& text, int pixelSize);
+    bool hasFont() const { return !primaryPath_.empty() || !fallbackPath_.empty(); }
+    size_t size() const { return lru_.size(); }
+    int renders() const { return renders_; }
+
+  private:
+    struct Item {
+        std::string key;
+        Texture t;
+    };
+    TTF_Font* font(bool fallback, int pixelSize);
+
+    SDL_Renderer* renderer_ = nullptr;
+    bool ttfReady_ = false;
+    std::string primaryPath_, fallbackPath_;
+    std::unordered_map<int, TTF_Font*> primary_, fallback_;
+    std::list<Item> lru_;  // most recent first
+    std::unordered_map<std::string, std::list<Item>::iterator> index_;
+    int renders_ = 0;
+};
+
+}  // namespace cc

@@ -1,0 +1,203 @@
+#include "platform/render/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/render/ArtManifest.h"
+
+namespace cc {
+
+namespace {
+
+constexpr int kMinBucket = 4;
+constexpr int kMaxBucket = 2048;
+
+std::uint32_t* pixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch) +
+           x;
+}
+
+}  // namespace
+
+int TextureCache::bucketFor(float px) {
+    if (!(px > kMinBucket)) return kMinBucket;
+    if (px >= kMaxBucket) return kMaxBucket;
+    // Quarter-octave steps: 4, 5, 6, 7, 8, 10, 11, 13, 16, 19, 23, 27, 32, ...
+    int k = std::max(0, static_cast<int>(std::floor(std::log2(px / kMinBucket) * 4.0)) - 1);
+    for (;; ++k) {
+        int b = static_cast<int>(std::lround(kMinBucket * std::exp2(k / 4.0)));
+        if (b >= px) return std::min(b, kMaxBucket);
+    }
+}
+
+size_t TextureCache::PoseKeyHash::operator()(const PoseKey& k) const {
+    size_t h = std::hash<const void*>()(k.entry);
+    auto mix = [&](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<size_t>(k.bucket));
+    mix(static_cast<size_t>(k.pose.width));
+    mix(static_cast<size_t>(k.pose.height));
+    mix(static_cast<size_t>(k.pose.angle));
+    mix((k.pose.flipX ? 1u : 0u) | (k.pose.flipY ? 2u : 0u));
+    return h;
+}
+
+void TextureCache::bind(SDL_Renderer* renderer) {
+    if (renderer == renderer_) return;
+    release();
+    renderer_ = renderer;
+}
+
+void TextureCache::release() {
+    auto drop = [](Texture& t) {
+        if (t.tex) SDL_DestroyTexture(t.tex);
+        t = {};
+    };
+    for (auto& item : poses_) drop(item.t);
+    poses_.clear();
+    poseIndex_.clear();
+    poseBytes_ = 0;
+    for (auto& [name, e] : sprites_)
+        for (auto& r : e.rasters) {
+            drop(r.t);
+            SDL_FreeSurface(r.surface);
+        }
+    sprites_.clear();
+    for (auto& [d, t] : dots_) drop(t);
+    dots_.clear();
+    drop(placeholder_);
+}
+
+Texture TextureCache::upload(SDL_Surface* s, bool free) {
+    Texture t;
+    if (!s) return t;
+    if (renderer_) t.tex = SDL_CreateTextureFromSurface(renderer_, s);
+    t.w = s->w;
+    t.h = s->h;
+    if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    if (free) SDL_FreeSurface(s);
+    return t;
+}
+
+TextureCache::Entry& TextureCache::entry(const std::string& name) {
+    Entry& e = sprites_[name];
+    if (!e.resolved) {
+        e.resolved = true;
+        if (!art_.find(name)) {
+            e.missing = true;
+            SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "sprite '%s' is not in the art manifest",
+                        name.c_str());
+        }
+    }
+    return e;
+}
+
+bool TextureCache::isMissing(const std::string& name) {
+    return entry(name).missing;
+}
+
+TextureCache::Raster* TextureCache::raster(const std::string& name, Entry& e, int bucket) {
+    for (auto& r : e.rasters)
+        if (r.bucket == bucket) return &r;
+    const ArtSprite* s = art_.find(name);
+    float aw = s->size.x >= s->size.y ? 1.f : s->size.x / s->size.y;
+    float ah = s->size.y >= s->size.x ? 1.f : s->size.y / s->size.x;
+    int w = std::max(1, static_cast<int>(std::lround(bucket * aw)));
+    int h = std::max(1, static_cast<int>(std::lround(bucket * ah)));
+    std::string path = art_.pathOf(*s);
+    SDL_Surface* svg = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+        svg = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    }
+    SDL_Surface* argb = svg ? SDL_ConvertSurfaceFormat(svg, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (svg) SDL_FreeSurface(svg);
+    if (!argb) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "sprite '%s': cannot rasterise %s: %s", name.c_str(),
+                    path.c_str(), SDL_GetError());
+        e.missing = true;
+        return nullptr;
+    }
+    ++rasterisations_;
+    e.rasters.push_back({bucket, argb, {}});
+    return &e.rasters.back();
+}
+
+Texture TextureCache::placeholder() {
+    if (!placeholder_.tex) {
+        // Magenta and dark magenta checks: impossible to mistake for real art.
+        constexpr int n = 16;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return {};
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                *pixelAt(s, x, y) = ((x / 4) + (y / 4)) % 2 ? 0xFF600060u : 0xFFFF00FFu;
+        placeholder_ = upload(s, true);
+    }
+    return placeholder_;
+}
+
+Texture TextureCache::sprite(const std::string& name, float longSidePx) {
+    Entry& e = entry(name);
+    Raster* r = e.missing ? nullptr : raster(name, e, bucketFor(longSidePx));
+    if (!r) return placeholder();
+    if (!r->t.tex) {
+        r->t = upload(r->surface, false);
+        if (r->t.tex) SDL_SetTextureScaleMode(r->t.tex, SDL_ScaleModeLinear);
+    }
+    return r->t;
+}
+
+Texture TextureCache::posed(const std::string& name, float longSidePx, const SpritePose& pose) {
+    Entry& e = entry(name);
+    if (e.missing) return {};
+    int bucket = bucketFor(longSidePx);
+    PoseKey key{&e, bucket, pose};
+    if (auto it = poseIndex_.find(key); it != poseIndex_.end()) {
+        poses_.splice(poses_.begin(), poses_, it->second);
+        return it->second->t;
+    }
+    Raster* r = raster(name, e, bucket);
+    if (!r) return {};
+    ++poseMisses_;
+    SDL_Surface* s = resampleSprite(r->surface, pose);
+    size_t bytes = s ? static_cast<size_t>(s->w) * s->h * 4 : 0;
+    Texture t = upload(s, true);
+    poses_.push_front({key, t, bytes});
+    poseIndex_[key] = poses_.begin();
+    poseBytes_ += bytes;
+    trimPoses();
+    return t;
+}
+
+void TextureCache::trimPoses() {
+    while (poseBytes_ > kPoseBudgetBytes && poses_.size() > 1) {
+        PoseItem& old = poses_.back();
+        if (old.t.tex) SDL_DestroyTexture(old.t.tex);
+        poseBytes_ -= old.bytes;
+        poseIndex_.erase(old.key);
+        poses_.pop_back();
+    }
+}
+
+Texture TextureCache::dot(float diameterPx) {
+    int d = std::clamp(static_cast<int>(std::lround(diameterPx)), 1, kMaxBucket);
+    if (auto it = dots_.find(d); it != dots_.end()) return it->second;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return {};
+    float r = d * 0.5f;
+    for (int y = 0; y < d; ++y)
+        for (int x = 0; x < d; ++x) {
+            float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+            float d2 = dx * dx + dy * dy;
+            float a = d2 >= 1 ? 0.f : (1 - d2) * (1 - d2);
+            auto alpha = static_cast<std::uint32_t>(std::lround(a * 255));
+            *pixelAt(s, x, y) = (alpha << 24) | 0x00FFFFFFu;
+        }
+    return dots_[d] = upload(s, true);
+}
+
+}  // namespace cc

@@ -1,0 +1,106 @@
+#include "platform/render/UiImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/render/DrawContext.h"
+
+namespace cc {
+
+namespace {
+
+// Point on the square [-1, 1]^2 in the direction `deg` clockwise from the top.
+Vec2 squarePoint(float deg) {
+    Vec2 d{std::sin(deg * kDeg2Rad), std::cos(deg * kDeg2Rad)};
+    float k = std::max(std::fabs(d.x), std::fabs(d.y));
+    return d / k;
+}
+
+}  // namespace
+
+PixelRect UiImage::screenRect(int sw, int sh) const {
+    Vec2 screen{static_cast<float>(sw), static_cast<float>(sh)};
+    Vec2 a0{anchorMin.x * screen.x, anchorMin.y * screen.y};
+    Vec2 a1{anchorMax.x * screen.x, anchorMax.y * screen.y};
+    Vec2 size = a1 - a0 + sizeDelta;
+    Vec2 at = a0 + Vec2{(a1.x - a0.x) * pivot.x, (a1.y - a0.y) * pivot.y} + anchoredPosition;
+    float x0 = at.x - size.x * pivot.x, y0 = at.y - size.y * pivot.y;
+    return {x0, y0, x0 + size.x, y0 + size.y};
+}
+
+bool UiImage::containsScreenPoint(Vec2 p, int sw, int sh) const {
+    PixelRect r = screenRect(sw, sh);
+    return p.x >= r.x0 && p.x < r.x1 && p.y >= r.y0 && p.y < r.y1;
+}
+
+void UiImage::draw(DrawContext& ctx) const {
+    float fill = clamp01(fillAmount);
+    Color tint = multiply(color, material().tint());
+    if (fill <= 0 || tint.a <= 0) return;
+    PixelRect r = screenRect(ctx.screenWidth, ctx.screenHeight);
+    float w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (w <= 0 || h <= 0) return;
+    Affine2 toPixels{1, 0, 0, -1, 0, static_cast<float>(ctx.screenHeight)};
+    Texture t;
+    if (!sprite.empty()) t = ctx.textures->sprite(sprite, std::max(w, h));
+
+    if (fillMethod != FillMethod::Radial360) {
+        LocalRect area{r.x0, r.y0, r.x1, r.y1};
+        LocalRect uv{0, 1, 1, 0};  // u at left/right, v at bottom/top
+        bool fromEnd = fillOrigin == 1;
+        if (fillMethod == FillMethod::Horizontal) {
+            if (fromEnd) {
+                area.x0 = r.x1 - w * fill;
+                uv.x0 = 1 - fill;
+            } else {
+                area.x1 = r.x0 + w * fill;
+                uv.x1 = fill;
+            }
+        } else {
+            if (fromEnd) {
+                area.y0 = r.y1 - h * fill;
+                uv.y0 = fill;
+            } else {
+                area.y1 = r.y0 + h * fill;
+                uv.y1 = 1 - fill;
+            }
+        }
+        if (sprite.empty())
+            ctx.fillRect(toPixels, area, tint);
+        else
+            ctx.drawTexture(t, toPixels, area, uv, tint);
+        return;
+    }
+
+    // Radial: a fan from the centre over the swept part of the rectangle's outline.
+    Vec2 c0 = toPixels.point({r.x0, r.y0}), c1 = toPixels.point({r.x1, r.y1});
+    Vec2 corners[2] = {c0, c1};
+    if (ctx.cull(boundsOf(corners, 2))) return;
+    float start = 90.f * (((fillOrigin % 4) + 4) % 4);
+    float sweep = 360.f * fill;
+    float dir = fillClockwise ? 1.f : -1.f;
+    std::vector<float> angles{0};
+    for (float a = 45; a < sweep - 1e-3f; a += 45) angles.push_back(a);
+    angles.push_back(sweep);
+    Vec2 centre{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
+    auto vertex = [&](Vec2 q) {
+        Vec2 screen{centre.x + q.x * w * 0.5f, centre.y + q.y * h * 0.5f};
+        ctx.addVertex(toPixels.point(screen), tint, {(q.x + 1) * 0.5f, 1 - (q.y + 1) * 0.5f});
+    };
+    int base = static_cast<int>(ctx.verts.size());
+    vertex({0, 0});
+    for (float a : angles) vertex(squarePoint(start + dir * a));
+    for (int i = 1; i < static_cast<int>(angles.size()); ++i)
+        ctx.indices.insert(ctx.indices.end(), {base, base + i, base + i + 1});
+    if (t.tex) {
+        SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.tex, 255);
+    }
+    if (ctx.stats) ++ctx.stats->drawn;
+    ctx.flush(sprite.empty() ? nullptr : t.tex);
+}
+
+CC_COMPONENT(UiImage)
+
+}  // namespace cc
