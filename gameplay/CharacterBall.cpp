@@ -1,0 +1,490 @@
+// The ball's life: first activation, the intro, the frame update, steering, catches and shots,
+// contacts and death, revival and the snap-back. The power-ups are in CharacterBallPowerups.cpp.
+#include "gameplay/CharacterBall.h"
+
+#include <algorithm>
+
+#include "gameplay/Barrel.h"
+#include "gameplay/ObjectTimerFlasher.h"
+#include "platform/Collider2D.h"
+#include "platform/Collision2D.h"
+#include "platform/GameObject.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/World.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TrailRenderer.h"
+#include "run/GameManager.h"
+#include "run/InputRecoredPlayer.h"
+
+namespace cc {
+
+CC_COMPONENT(CharacterBall)
+
+namespace {
+constexpr float kSnapBackHeight = 100;  // endless mode: the world moves down this far
+constexpr const char* kInitialJumpTrigger = "BarrelEnterFirst";
+
+bool isHazardTag(const std::string& tag) {
+    return tag == CharacterBall::kTagHazard || tag == CharacterBall::kTagHazardFire ||
+           tag == CharacterBall::kTagHazardSharp;
+}
+}  // namespace
+
+void CharacterBall::Fields(FieldList<CharacterBall>& f) {
+    using B = CharacterBall;
+    f.add("HeightCurve", &B::HeightCurve)
+        .add("SidewaysCurve", &B::SidewaysCurve)
+        .add("DepthCurve", &B::DepthCurve)
+        .add("SequenceDuration", &B::SequenceDuration)
+        .add("m_introSequenceTimer", &B::m_introSequenceTimer)
+        .add("m_introSequenceActive", &B::m_introSequenceActive)
+        .add("m_introStartPosition", &B::m_introStartPosition)
+        .add("m_introStartDepth", &B::m_introStartDepth)
+        .add("m_levelStarted", &B::m_levelStarted)
+        .add("HitWallParticle", &B::HitWallParticle)
+        .add("DeathParticle", &B::DeathParticle)
+        .add("DeathFireParticle", &B::DeathFireParticle)
+        .add("DeathSharpParticle", &B::DeathSharpParticle)
+        .add("FinishedLevelParticle", &B::FinishedLevelParticle)
+        .add("ShieldBreakParticle", &B::ShieldBreakParticle)
+        .add("TerminalVelocity", &B::TerminalVelocity)
+        .add("m_lastBarrel", &B::m_lastBarrel)
+        .add("m_caughtBarrel", &B::m_caughtBarrel)
+        .add("m_lerpingBarrel", &B::m_lerpingBarrel)
+        // m_body is found at first activation; the body hashes its own state.
+        .add("m_destroyDelay", &B::m_destroyDelay)
+        .add("m_destroyTimer", &B::m_destroyTimer)
+        .add("m_dead", &B::m_dead)
+        .add("m_visualContainer", &B::m_visualContainer)
+        .add("m_visual", &B::m_visual)
+        .add("m_trail", &B::m_trail)
+        .add("animCaught", &B::animCaught)
+        .add("animShoot", &B::animShoot)
+        .add("animWallimpact", &B::animWallimpact)
+        .add("animApex", &B::animApex)
+        .add("animDie", &B::animDie)
+        .add("animBoost", &B::animBoost)
+        .add("animFlying", &B::animFlying)
+        .add("ImpactAnimVelocity", &B::ImpactAnimVelocity)
+        .add("ShootShakeFriction", &B::ShootShakeFriction)
+        .add("ShootShakeAmplitude", &B::ShootShakeAmplitude)
+        .add("WallShakeDuration", &B::WallShakeDuration)
+        .add("WallShakeAmplitude", &B::WallShakeAmplitude)
+        .add("DeathShakeDuration", &B::DeathShakeDuration)
+        .add("DeathShakeAmplitude", &B::DeathShakeAmplitude)
+        .add("BoostShakeAmplitude", &B::BoostShakeAmplitude)
+        .add("m_anim", &B::m_anim)
+        .add("m_canPlayApex", &B::m_canPlayApex)
+        .add("m_finishedLevel", &B::m_finishedLevel)
+        .add("m_boostDuration", &B::m_boostDuration)
+        .add("m_boostSpeed", &B::m_boostSpeed)
+        .add("m_boostGraceTimer", &B::m_boostGraceTimer)
+        .add("m_boostInvincibility", &B::m_boostInvincibility)
+        .add("BoostPFX", &B::BoostPFX)
+        .add("BoostEndPFX", &B::BoostEndPFX)
+        .add("BoostGraceTime", &B::BoostGraceTime)
+        .add("BoostSteerMod", &B::BoostSteerMod)
+        .add("FallSteerMod", &B::FallSteerMod)
+        .add("BoostXLimit", &B::BoostXLimit)
+        .add("SteerDistMaxVel", &B::SteerDistMaxVel)
+        .add("BoostXLimitVel", &B::BoostXLimitVel)
+        .add("m_collider", &B::m_collider)
+        .add("BoostRotateSpeed", &B::BoostRotateSpeed)
+        .add("MagnetContainer", &B::MagnetContainer)
+        .add("MagnetPFX", &B::MagnetPFX)
+        .add("MagnetPFXs", &B::MagnetPFXs)
+        .add("m_magnetDuration", &B::m_magnetDuration)
+        .add("m_magnetCollider", &B::m_magnetCollider)
+        .add("m_magnetLoop", &B::m_magnetLoop)
+        .add("m_windLoop", &B::m_windLoop)
+        .add("ShieldPFX", &B::ShieldPFX)
+        .add("m_shieldFlasher", &B::m_shieldFlasher)
+        .add("m_shieldDuration", &B::m_shieldDuration)
+        .add("m_shieldInvincibility", &B::m_shieldInvincibility)
+        .add("m_invulnerableTimer", &B::m_invulnerableTimer)
+        .add("m_bounceForce", &B::m_bounceForce)
+        .add("m_canInfluence", &B::m_canInfluence);
+}
+
+// --- First activation.
+
+void CharacterBall::Awake() {
+    MonoSingleton::Awake();
+    m_levelStarted = false;
+    GameObject& self = gameObject();
+    m_body = self.GetComponent<Rigidbody2D>();
+    if (!m_body) m_body = self.GetComponentInChildren<Rigidbody2D>(true);
+    if (!m_collider) {
+        Collider2D* c = self.GetComponent<Collider2D>();
+        m_collider = c ? c : self.GetComponentInChildren<Collider2D>(true);
+    }
+    if (!m_magnetCollider && MagnetContainer)
+        m_magnetCollider = MagnetContainer->GetComponent<CircleCollider2D>();
+    if (BoostPFX) BoostPFX->SetActive(false);
+
+    MagnetEnd();
+    ShieldEnd(false);
+
+    // The ball hangs at its start position until the intro.
+    if (m_body) m_body->setKinematic(true);
+
+    // The character visual: CharacterManager.GetVisualPrefab(GetEquippedCharacterHash()) made
+    // under m_visualContainer at local position 0 and kept in m_visual.
+    if (m_visualContainer && !m_trail)
+        m_trail = m_visualContainer->GetComponentInChildren<TrailRenderer>(true);
+    if (!m_anim) m_anim = self.GetComponentInChildren<Animator>(true);
+    if (m_trail) m_trail->setEnabled(false);
+}
+
+// --- Properties and animations.
+
+bool CharacterBall::CanOfferRevive() const {
+    const Barrel* b = m_lastBarrel.get();
+    return b && !b->m_autoFire && b->gameObject().activeInHierarchy();
+}
+
+bool CharacterBall::CanBeCaught() const {
+    return !m_caughtBarrel && !m_dead && !m_finishedLevel && !IsBoosting() &&
+           m_boostGraceTimer <= 0;
+}
+
+void CharacterBall::SetCaughtBarrel(Barrel* barrel) {
+    if (barrel) {
+        PlayAnimation(BallAnimations::ANIM_CAUGHT);
+        if (!barrel->m_autoFire) {
+            m_lastBarrel = barrel;
+            SnapBackTest();
+        }
+    } else {
+        PlayAnimation(BallAnimations::ANIM_SHOOT);
+    }
+    m_caughtBarrel = barrel;
+}
+
+void CharacterBall::PlayAnimation(BallAnimations anim) {
+    const std::string* trigger = nullptr;
+    static const std::string initialJump = kInitialJumpTrigger;
+    switch (anim) {
+        case BallAnimations::ANIM_CAUGHT:
+            trigger = &animCaught;
+            SetColliderTrigger(false);
+            m_boostInvincibility = false;
+            if (m_trail) m_trail->setEnabled(false);
+            break;
+        case BallAnimations::ANIM_SHOOT:
+            trigger = &animShoot;
+            m_canPlayApex = true;
+            // Unless the holding barrel auto-fires: CameraShake.BumpCamera(ShootShakeAmplitude,
+            // ShootShakeFriction, the ball's up direction).
+            if (m_trail) m_trail->setEnabled(true);
+            break;
+        case BallAnimations::ANIM_IMPACT:
+            trigger = &animWallimpact;
+            break;
+        case BallAnimations::ANIM_APEX:
+            trigger = &animApex;
+            SetColliderTrigger(false);
+            m_canPlayApex = false;
+            break;
+        case BallAnimations::ANIM_DIE:
+            trigger = &animDie;
+            break;
+        case BallAnimations::ANIM_BOOST:
+            trigger = &animBoost;
+            break;
+        case BallAnimations::ANIM_FLYING:
+            trigger = &animFlying;
+            break;
+        case BallAnimations::ANIM_INITIAL_JUMP:
+            trigger = &initialJump;
+            break;
+    }
+    if (trigger && !trigger->empty() && m_anim) m_anim->SetTrigger(*trigger);
+}
+
+void CharacterBall::SetColliderTrigger(bool trigger) {
+    if (m_collider) m_collider->isTrigger = trigger;
+}
+
+// --- Intro.
+
+void CharacterBall::StartLevel() {
+    m_levelStarted = true;
+    m_introSequenceTimer = 0;
+    m_introSequenceActive = true;
+    m_introStartPosition = m_body ? m_body->position() : gameObject().position().xy();
+    m_introStartDepth = gameObject().position().z;
+    PlayAnimation(BallAnimations::ANIM_INITIAL_JUMP);
+}
+
+void CharacterBall::IntroStep(float dt) {
+    m_introSequenceTimer += dt;
+    const float t = SequenceDuration > 0 ? clamp01(m_introSequenceTimer / SequenceDuration) : 1.f;
+    if (m_introSequenceTimer >= SequenceDuration) {
+        m_introSequenceActive = false;
+        m_canPlayApex = false;
+        if (m_body) m_body->setKinematic(false);  // falls from rest
+    }
+    const Vec2 p = m_introStartPosition + Vec2(SidewaysCurve(t), HeightCurve(t));
+    gameObject().setPosition({p.x, p.y, m_introStartDepth + DepthCurve(t)});
+}
+
+// --- Frame update.
+
+void CharacterBall::Update() {
+    const float dt = world().time().deltaTime;
+
+    if (m_dead) {
+        SetColliderTrigger(true);  // the dead ball falls through everything
+        if (m_destroyTimer > 0) {
+            m_destroyTimer -= dt;
+            if (m_destroyTimer <= 0)
+                if (auto* gm = GameManager::Instance()) gm->ShowGameOver();
+        }
+        return;
+    }
+
+    if (m_introSequenceActive) IntroStep(dt);
+
+    if (gameObject().position().y < GameManager::OrthographicBounds().bottom() &&
+        m_invulnerableTimer <= 0)
+        Die(DEATH_TYPE::FALL);
+
+    if (m_invulnerableTimer > 0) m_invulnerableTimer -= dt;
+    if (m_boostGraceTimer > 0) m_boostGraceTimer -= dt;
+    if (m_shieldInvincibility > 0) m_shieldInvincibility -= dt;
+    if (m_magnetDuration > 0) {
+        m_magnetDuration -= dt;
+        if (m_magnetDuration <= 0) MagnetEnd();
+    }
+    if (m_shieldDuration > 0) {
+        m_shieldDuration -= dt;
+        if (m_shieldFlasher) m_shieldFlasher->UpdateTimer(m_shieldDuration);
+        if (m_shieldDuration <= 0) ShieldEnd(true);
+    }
+
+    if (m_body && m_body->velocity.length() > TerminalVelocity)
+        m_body->velocity = m_body->velocity.normalized() * TerminalVelocity;
+
+    if (m_boostDuration > 0) BoostStep(dt);
+
+    Steer(dt);
+
+    if (m_canPlayApex && m_body && !m_body->isKinematic() && m_body->velocity.y <= 0 &&
+        !m_introSequenceActive && m_levelStarted)
+        PlayAnimation(BallAnimations::ANIM_APEX);
+}
+
+// --- Input and steering.
+
+bool CharacterBall::IsInputDown() const {
+    const Input& in = world().input();
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
+            t.phase == TouchPhase::Stationary)
+            return true;
+    if (in.GetMouseButton(0) && !in.IsPointerOverUI(-1)) return true;
+    if (auto* rec = InputRecoredPlayer::Instance()) return rec->IsInputDown();
+    return false;
+}
+
+Vec2 CharacterBall::GetInputPosition() const {
+    const Input& in = world().input();
+    for (const Touch& t : in.touches())
+        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved ||
+            t.phase == TouchPhase::Stationary)
+            return t.position;
+    if (in.GetMouseButton(0)) return in.mousePosition();
+    if (auto* rec = InputRecoredPlayer::Instance()) return rec->GetInputPosition().xy();
+    return {};
+}
+
+float CharacterBall::ScreenWidthPixels() const {
+    // Steering maps the finger's screen column onto the playfield, independent of where the
+    // camera looks: the width is the main camera's, else the world's screen.
+    if (const Camera* cam = Camera::main(world())) return static_cast<float>(cam->pixelWidth());
+    return static_cast<float>(world().screenWidth);
+}
+
+void CharacterBall::Steer(float dt) {
+    const bool permitted = IsBoosting() || m_boostInvincibility || !m_canPlayApex;
+    const bool down = IsInputDown();
+    if (!down) m_canInfluence = true;  // a fire clears it: the firing finger must lift first
+    if (!m_body) return;
+
+    if (permitted && down && m_canInfluence && !m_caughtBarrel) {
+        const float halfW = ScreenWidthPixels() / 2;
+        const float u = halfW > 0 ? clampf((GetInputPosition().x - halfW) / halfW, -1, 1) : 0.f;
+        const float targetX = u * BoostXLimit;
+        const float x = m_body->position().x;
+        const float s = SteerDistMaxVel > 0 ? clampf((targetX - x) / SteerDistMaxVel, -1, 1) : 0.f;
+        float a = s * (IsBoosting() ? BoostSteerMod : FallSteerMod);
+        Vec2 v = m_body->velocity;
+        if (x < -BoostXLimit) {
+            if (v.x < 0) v.x = 0;
+            m_body->setPosition({-BoostXLimit, m_body->position().y});
+            a = std::max(a, 0.f);
+        } else if (x > BoostXLimit) {
+            if (v.x > 0) v.x = 0;
+            m_body->setPosition({BoostXLimit, m_body->position().y});
+            a = std::min(a, 0.f);
+        }
+        const float vmax = std::fabs(s) * BoostXLimitVel;
+        v.x = clampf(v.x + a * dt, -vmax, vmax);
+        m_body->velocity = v;
+    }
+    if (permitted && m_body->isKinematic()) {
+        const Vec2 p = m_body->position();
+        const float cx = clampf(p.x, -BoostXLimit, BoostXLimit);
+        if (cx != p.x) m_body->setPosition({cx, p.y});
+    }
+}
+
+// --- Shots.
+
+void CharacterBall::Fire(Vec3 vel) {
+    if (m_body) {
+        m_body->setKinematic(false);
+        m_body->velocity = {vel.x, vel.y};
+    }
+    m_canInfluence = false;
+}
+
+void CharacterBall::Drop() {
+    PlayAnimation(BallAnimations::ANIM_APEX);
+    SetCaughtBarrel(nullptr);
+    if (m_body) {
+        m_body->setKinematic(false);
+        m_body->velocity = {};
+        m_body->angularVelocity = 0;
+    }
+    m_canInfluence = true;
+}
+
+// --- Contacts.
+
+void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
+    if (m_dead || m_finishedLevel) return;
+    const std::string& tag = c.tag;
+
+    if (isHazardTag(tag) && !m_boostInvincibility) {
+        if (IsShieldEnabled()) {
+            // ShieldBreakParticle at the ball: ParticleManager.SpawnParticle.
+            // CameraShake.ShakeCamera(WallShakeDuration, WallShakeAmplitude).
+            if (Barrel* b = m_caughtBarrel.get()) b->DropBall();
+            ShieldEnd(true);
+            m_shieldInvincibility = 0.25f;
+        } else if (tag == kTagHazardFire) {
+            Die(DEATH_TYPE::FIRE);
+        } else if (tag == kTagHazardSharp) {
+            Die(DEATH_TYPE::SHARP);
+        } else {
+            Die(DEATH_TYPE::SQUASH);
+        }
+        return;
+    }
+
+    // Any other contact, or a hazard while boost-immune: a nudge towards the centre line.
+    if (m_body) m_body->AddForce({m_body->position().x < 0 ? m_bounceForce : -m_bounceForce, 0});
+
+    const float speed = m_body ? m_body->velocity.length() : 0.f;
+    if (speed < ImpactAnimVelocity) return;
+    if (tag == kTagBumper) {
+        // AudioManager.PlaySound(Pinball); MissionManager.HitBumper().
+        if (auto* gm = GameManager::Instance())
+            gm->SetCurrentScore(gm->CurrentScore() + gm->BumperBonus);
+    } else {
+        // MissionManager.HitWall().
+        if (auto* gm = GameManager::Instance(); gm && gm->TimeSinceWallBonus() >= 0.2f) {
+            gm->SetCurrentScore(gm->CurrentScore() + gm->WallBonus);
+            gm->SetTimeSinceWallBonus(0);
+            // HitWallParticle at the ball: ParticleManager.SpawnParticle.
+        }
+    }
+    PlayAnimation(BallAnimations::ANIM_IMPACT);
+    // CameraShake.ShakeCamera(WallShakeDuration, WallShakeAmplitude).
+}
+
+void CharacterBall::OnTriggerEnter2D(Collider2D& other) {
+    if (m_dead || m_finishedLevel) return;
+    const std::string& tag = other.gameObject().tag();
+    if (tag == kTagCoin || tag == kTagTreasureChest) {
+        // The zone's Collectible (pickups): Collect().
+    } else if (tag == kTagFinish) {
+        // The zone's FinishLine (field objects): Trigger().
+        FinishLevel();
+    } else if (tag == kTagBalloon) {
+        // The zone's Balloon (field objects): PopBalloon().
+    }
+}
+
+void CharacterBall::OnTriggerStay2D(Collider2D& other) {
+    if (other.gameObject().compareTag(kTagWind)) {
+        // Wind.GetWindFromObject(zone) (field objects) applies its force through ApplyWind.
+    }
+}
+
+void CharacterBall::OnTriggerExit2D(Collider2D& other) {
+    if (other.gameObject().compareTag(kTagWind) && m_windLoop) {
+        // AudioSourceObject.StopAudioAfterFade(0.25) on the wind loop.
+        m_windLoop.reset();
+    }
+}
+
+void CharacterBall::FinishLevel() {
+    // FinishedLevelParticle at the ball: ParticleManager.SpawnParticle.
+    if (m_body) m_body->gravityScale = 0;  // coasts on with its velocity
+    m_finishedLevel = true;
+    if (auto* gm = GameManager::Instance()) gm->LevelFinished();
+}
+
+// --- Death and revival.
+
+void CharacterBall::Die(DEATH_TYPE type) {
+    if (Barrel* b = m_caughtBarrel.get()) b->DropBall();
+    if (Barrel* b = m_lerpingBarrel.get()) b->CancelLerping();
+    // The type's effect (DeathParticle, DeathSharpParticle, DeathFireParticle) at the ball
+    // through ParticleManager.SpawnParticle, and its sound through AudioManager.PlaySound.
+    m_lastDeath = type;
+    PlayAnimation(BallAnimations::ANIM_DIE);
+    m_dead = true;
+    m_destroyTimer = m_destroyDelay;
+    if (m_body) m_body->velocity = {};
+    // CameraShake.ShakeCamera(DeathShakeDuration, DeathShakeAmplitude).
+}
+
+void CharacterBall::Revive() {
+    Barrel* barrel = m_lastBarrel.get();
+    if (!barrel) return;
+    m_destroyTimer = 0;
+    m_dead = false;
+    const Vec3 at = barrel->gameObject().position();
+    gameObject().setPosition({at.x, at.y, gameObject().position().z});
+    // FollowBall.SnapTo(): the camera jumps onto the ball.
+    barrel->Catch(this);
+    m_invulnerableTimer = 1;
+    // AudioManager.PlaySound(Revive); MenuManager.StartGameMusic().
+}
+
+// --- Snap-back (endless mode).
+
+void CharacterBall::SnapBackTest() {
+    // Endless mode is LevelManager.IsEndlessMode with a LevelManager present; without one the
+    // world never snaps back.
+    const bool endless = false;
+    if (endless && gameObject().position().y >= kSnapBackHeight) SnapBackWorld(kSnapBackHeight);
+}
+
+void CharacterBall::SnapBackWorld(float height) {
+    if (auto* gm = GameManager::Instance()) gm->SnapBack(height);
+    // CacheDepot: its object (parent of all chunk content) moves down by height.
+    // PowerupManager.MoveDown(height); FollowBall.SnapBack(height).
+    gameObject().translate({0, -height, 0});
+}
+
+void CharacterBall::HashState(StateHasher& h) const {
+    h.value(m_lastDeath);
+}
+
+}  // namespace cc

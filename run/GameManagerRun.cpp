@@ -1,0 +1,232 @@
+// GameManager: the run flow. Reset of the world, the play routine that makes each run's ball,
+// the revive decision, the end-of-run bookkeeping and the results routine.
+#include <algorithm>
+
+#include "gameplay/CharacterBall.h"
+#include "platform/PrefStore.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "run/Challenge.h"
+#include "run/DistanceMarkerManager.h"
+#include "run/GameManager.h"
+
+namespace cc {
+
+void GameManager::Start() {
+    MonoSingleton::Start();
+    world().time().targetFrameRate = 60;
+    Reset();
+    // MenuManager: ShowMenu(MAIN, not pushing).
+    StartCoroutine(CacheBackdropsRoutine());
+    // Until the menus exist the game scene starts a run at once.
+    if (AutoRestart) PlayGame();
+}
+
+bool GameManager::IsEndlessMode() const {
+    // LevelManager (levels mode): IsEndlessMode, i.e. LevelToLoad == -1. Without a level
+    // manager there are no levels to play.
+    return true;
+}
+
+// ------------------------------------------------------------------ starting a run
+
+void GameManager::PlayGame() {
+    StartCoroutine(PlayRoutine());
+}
+
+void GameManager::RestartGame() {
+    // LevelManager: in levels mode, PlayLevel(LevelToLoad, LevelNumber) rebuilds the level.
+    StartCoroutine(PlayRoutine());
+}
+
+void GameManager::NextLevel() {
+    // LevelManager: PlayLevel(LevelToLoad + 1, LevelNumber + 1).
+    StartCoroutine(PlayRoutine());
+}
+
+void GameManager::JumpToEndless() {
+    // MissionManager: ClearObjective.
+    // LevelManager: LevelToLoad = -1, LevelNumber = -1.
+    RestartGame();
+}
+
+void GameManager::ShowMainMenu() {
+    StartCoroutine(MainMenuRoutine());
+}
+
+void GameManager::ShowCharacterMenu() {
+    // MenuManager: ShowMenu(CHARACTERS, not pushing).
+}
+
+void GameManager::Reset() {
+    m_highestPos = 0;
+    Coins = 0;
+    m_reviveCount = 0;
+    m_predictionDistance = 1;
+    m_levelOffset = {0, 0, 0};
+    m_isLevelComplete = false;
+    m_startedGame = false;
+    m_firedBarrel = false;
+    m_levelFinished = false;
+    m_lastScoreSaved = 0;
+    m_score = 0;
+    m_timeRemainingForMultiplier = 0;
+    m_isPlaying = true;
+    m_multiplierSegment = 0;
+    m_currentMultiplier = 1;
+
+    if (GameObject* fireworks = CelebrationFireworks.get()) fireworks->SetActive(false);
+    // CacheDepot: move to the origin and DisableAll("Challenge").
+    gameObject().setPosition({0, 0, 0});
+    if (Challenge* start = m_startChallenge.get()) start->gameObject().SetActive(false);
+    // ChallengeSystem (endless generation): deactivate and reactivate its object, enable it.
+    if (auto* markers = DistanceMarkerManager::InstanceIn(world())) {
+        markers->setEnabled(false);
+        markers->setEnabled(true);
+    }
+    // PowerupManager: disable and re-enable.
+    // FollowBall (camera follower): Reset.
+    // BackgroundSystem (backdrop strips on this object): disable and re-enable each live one.
+    // CacheDepot: move to the origin again.
+}
+
+Routine GameManager::PlayRoutine() {
+    // FadeManager: FadeToBlack, then wait frames while IsFading.
+    Reset();
+    if (Challenge* start = m_startChallenge.get()) {
+        start->gameObject().SetActive(true);
+        // Challenge::OnSpawn (chunk respawn, with endless generation) restores its start state.
+    }
+    // MenuManager: RemoveAllMenus(stopMusic true), then ShowHud(showSeq true).
+    CountStoredGame();
+
+    if (cc::CharacterBall* old = cc::CharacterBall::InstanceIn(world()))
+        world().DestroyImmediate(old->gameObject());
+    Ref<cc::CharacterBall> ball;
+    if (CharacterBall) {
+        GameObject& made = Instantiate(world(), *CharacterBall, m_characterStartPosition, 0.f);
+        ball = made.GetComponentInChildren<cc::CharacterBall>(true);
+    }
+
+    // FadeManager: FadeToClear.
+    ++m_gameCount;
+    // HUD (MenuManager::GetHud): Play.
+
+    // --- Stand-in for the HUD's start sequence, which starts the ball's launch 0.75 s
+    // after the HUD opens. Remove when the HUD exists.
+    co_await Wait::Seconds(0.75f);
+    if (ball) ball->StartLevel();
+}
+
+// ------------------------------------------------------------------ end of a run
+
+void GameManager::ShowGameOver() {
+    const float cap = std::min(StoredBestDistance(), 60.f);
+    const bool endlessOffer = IsEndlessMode() && m_score >= 0.3f * cap;
+    // LevelManager (levels mode): offer when CurrentHeightScore() >= 0.5 x LevelHeight.
+    const bool levelOffer = false;
+
+    const cc::CharacterBall* ball = cc::CharacterBall::InstanceIn(world());
+    if ((endlessOffer || levelOffer) && m_reviveCount == 0 && ball && ball->CanOfferRevive()) {
+        // MenuManager: ShowMenu(REVIVE, not pushing).
+        ++m_reviveCount;
+        // Until the revive menu exists: the offer is declined at once.
+        if (AutoRestart) ReviveClosed();
+        return;
+    }
+    ShowGameOverAfterRevive();
+}
+
+void GameManager::ReviveClosed() {
+    ShowGameOverAfterRevive();
+}
+
+void GameManager::ShowGameOverAfterRevive() {
+    // MenuManager: RemoveMenu(REVIVE).
+    EndOfRunTasks();
+    StartCoroutine(ResultsRoutine(!IsEndlessMode()));
+    m_isLevelComplete = false;
+}
+
+void GameManager::ShowLevelComplete() {
+    // StatisticManager: MAX_LEVEL_COMPLETED = max(stored, default -1; LevelManager.LevelToLoad).
+    EndOfRunTasks();
+    m_isLevelComplete = true;
+    StartCoroutine(ResultsRoutine(true));
+}
+
+void GameManager::ShowGameOverScreen(bool levelsShown) {
+    StartCoroutine(ResultsRoutine(levelsShown));
+}
+
+void GameManager::EndOfRunTasks() {
+    m_isPlaying = false;
+    m_newBest = false;
+    if (m_score > StoredBestDistance()) {
+        m_newBest = true;
+        StoreBestDistance(m_score);
+    }
+    // MissionManager: ClearRunProgress, then SaveProgress.
+    // PlatformManager.CurrentPlatform: PostToLeaderboard(int(m_score x 100)) to
+    // LEADERBOARD_ENDLESS.
+}
+
+Routine GameManager::ResultsRoutine(bool levelsShown) {
+    co_await Wait::Seconds(0.1f);
+    // AdManager: wait frames while IsShowing.
+    // MenuManager: CloseHud(stopMusic false), then ShowMenu(levelsShown ? POST_GAME_LEVELS :
+    // POST_GAME_ENDLESS, not pushing).
+    (void)levelsShown;
+    if (GameObject* fireworks = CelebrationFireworks.get()) {
+        const Camera* cam = Camera::main(world());
+        const float camY = cam ? cam->gameObject().position().y : 0.f;
+        Vec3 p = fireworks->position();
+        fireworks->setPosition({0, camY - 0.5f * OrthographicScreenHeight(), p.z});
+        fireworks->SetActive(true);
+    }
+
+    // --- Stand-in for the results menus, whose buttons start the next run. Remove when
+    // they exist.
+    if (AutoRestart) {
+        co_await Wait::Seconds(1.5f);
+        PlayGame();
+    }
+}
+
+Routine GameManager::MainMenuRoutine() {
+    // FadeManager: FadeToBlack, then wait frames while IsFading.
+    // MenuManager: ShowMenu(MAIN, not pushing) resets the run, destroys the ball, resets the
+    // camera follower, disables the power-up manager and fades back to clear.
+    co_return;
+}
+
+Routine GameManager::CacheBackdropsRoutine() {
+    // AudioManager: DisablePlay while the backdrop strips are made.
+    loadingPercentage = 0;
+    // BackgroundSystem (backdrop strips on this object): while loadingPercentage < 1, set it to
+    // the mean progress of the live systems and wait a frame. With none there is nothing to
+    // make, so caching is complete at once.
+    loadingPercentage = 1;
+    // AudioManager: EnablePlay.
+    co_return;
+}
+
+// ------------------------------------------------------------------ stored values
+
+float GameManager::StoredBestDistance() const {
+    return world().prefs().GetFloat(kBestDistanceKey, 0.f);
+}
+
+void GameManager::StoreBestDistance(float best) {
+    PrefStore& prefs = world().prefs();
+    prefs.SetFloat(kBestDistanceKey, best);
+    prefs.Save();
+}
+
+void GameManager::CountStoredGame() {
+    PrefStore& prefs = world().prefs();
+    prefs.SetInt(kGameCountKey, prefs.GetInt(kGameCountKey, 0) + 1);
+    prefs.Save();
+}
+
+}  // namespace cc
