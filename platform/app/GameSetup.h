@@ -1,27 +1,34 @@
 #pragma once
-// The world the program runs. For now a small physics sandbox made in code:
-// a floor, two side walls, a few balls and boxes dropped at random places, and
-// a pointer press that pushes the nearest ball upward. The game scene replaces
-// it later; nothing else depends on what is in here.
+// The world the program runs: the game scene ("Game"). Its start chunk builds the stage that a
+// run climbs on top of itself (the test stage by default); --stage puts another template file
+// there instead. A run starts by itself once the scene is up.
+#include <string>
+
 namespace cc {
 
 class World;
 class Report;
 class PrefStore;
+class RunStats;
 
 class GameSetup {
   public:
-    // Builds the sandbox into an empty world, drawing placements from world.random().
-    static void build(World& world);
+    static constexpr const char* kSceneName = "Game";
+
+    // Loads the game scene into an empty world. With a stage file, that template (any chunk
+    // or level) replaces the default stage. Throws UsageError with the loader's message for a
+    // stage file that it refuses; a broken game scene throws DataError.
+    static void build(World& world, const std::string& stageFile = {});
     // Counts this launch in the store; returns the new count.
     static int countLaunch(PrefStore& prefs);
-    // Fields the sandbox adds to the run report.
-    static void addReportFields(World& world, Report& report);
+    // The run's fields of the report: the current run's score and height score, the best
+    // score stored, and what the session's runs did.
+    static void addReportFields(World& world, const RunStats& stats, Report& report);
 
     // The preference key that counts program launches.
     static constexpr const char* kLaunchCountKey = "LAUNCH_COUNT";
 
-    // World units across the screen (x from -5 to 5, centred on the origin).
+    // World units across the screen.
     static constexpr float kViewWidth = 10.0f;
 };
 

@@ -8,7 +8,7 @@ namespace cc {
 int HeadlessRunner::run(const Options& options, std::ostream& out, std::ostream& err) {
     Session session(options, out, err);
     const int frames = options.headlessFrames();
-    for (int i = 0; i < frames; ++i) session.loop().stepFrame();
+    for (int i = 0; i < frames; ++i) session.stepFrame();
     return session.finish();
 }
 

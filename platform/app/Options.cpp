@@ -121,6 +121,13 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.recordFile = nonEmpty(flag, r.value(flag));
         } else if (flag == "--report") {
             o.reportFile = nonEmpty(flag, r.value(flag));
+        } else if (flag == "--stage") {
+            o.stageFile = nonEmpty(flag, r.value(flag));
+        } else if (flag == "--trace") {
+            o.traceFile = nonEmpty(flag, r.value(flag));
+        } else if (flag == "--autoplay") {
+            r.noValue(flag);
+            o.autoplay = true;
         } else {
             throw UsageError("unknown option '" + flag + "'");
         }
@@ -145,6 +152,9 @@ std::string helpText() {
            "  --input FILE           replay the input events of FILE\n"
            "  --record-input FILE    write every applied input event to FILE\n"
            "  --report FILE          write a JSON run report to FILE ('-' for standard output)\n"
+           "  --stage FILE           play the level or chunk template FILE on the start platform\n"
+           "  --autoplay             let the built-in player play (its input can be recorded)\n"
+           "  --trace FILE           write one JSON line per frame: ball, barrel and score\n"
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n"
            "\n"

@@ -24,6 +24,9 @@ struct Options {
     std::string inputFile;      // scripted input to replay
     std::string recordFile;     // where to record every applied input event
     std::string reportFile;     // "-" for standard output
+    std::string stageFile;      // a template file placed on the start chunk instead of the default
+    std::string traceFile;      // one JSON line per frame: the ball and the score
+    bool autoplay = false;      // the built-in player plays (through the same input as a person)
     std::vector<std::string> prefsArgs;  // everything after "prefs" except --data-dir
 
     static constexpr int kDefaultHeadlessFrames = 600;

@@ -6,6 +6,8 @@
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
 #include "platform/app/Report.h"
+#include "run/AutoPlayer.h"
+#include "run/RunTrace.h"
 
 namespace cc {
 
@@ -18,6 +20,13 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
             recorder_ = std::make_unique<InputRecorder>(options_.recordFile);
     } catch (const InputScriptError& e) {
         throw UsageError(e.what());
+    }
+    if (!options_.traceFile.empty()) {
+        try {
+            trace_ = std::make_unique<RunTrace>(options_.traceFile);
+        } catch (const std::runtime_error& e) {
+            throw UsageError(e.what());
+        }
     }
     if (!options_.reportFile.empty() && options_.reportFile != "-") {
         reportFile_.open(options_.reportFile, std::ios::binary | std::ios::trunc);
@@ -38,10 +47,24 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
 
     world_ = std::make_unique<World>(options_.seed);
     world_->setPrefs(prefs_.get());
-    GameSetup::build(*world_);
+    GameSetup::build(*world_, options_.stageFile);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
     loop_->setRecorder(recorder_.get());
+    if (options_.autoplay) autoPlayer_ = std::make_unique<AutoPlayer>(*world_);
+}
+
+void Session::stepFrame(std::span<const InputEvent> live) {
+    if (autoPlayer_) {
+        std::vector<InputEvent> events(live.begin(), live.end());
+        std::vector<InputEvent> own = autoPlayer_->NextEvents();
+        events.insert(events.end(), own.begin(), own.end());
+        loop_->stepFrame(events);
+    } else {
+        loop_->stepFrame(live);
+    }
+    stats_.Observe(*world_);
+    if (trace_) trace_->Write(*world_);
 }
 
 Session::~Session() = default;
@@ -57,12 +80,19 @@ int Session::finish() {
     report.simSeconds = world_->time().unscaledTime;
     report.stateHash = world_->stateHash();
     report.set("launch_count", launchCount_);
-    GameSetup::addReportFields(*world_, report);
+    GameSetup::addReportFields(*world_, stats_, report);
 
     world_->Quit();
     if (!prefs_->Save()) {
         err_ << "cannonclimb: could not save the preferences: " << prefs_->lastError() << "\n";
         code = 1;
+    }
+    if (trace_) {
+        trace_->flush();
+        if (!trace_->good()) {
+            err_ << "cannonclimb: could not write the trace " << trace_->path() << "\n";
+            code = 1;
+        }
     }
     if (recorder_) {
         recorder_->flush();

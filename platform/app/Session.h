@@ -6,23 +6,28 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "platform/app/GameLoop.h"
 #include "platform/app/Options.h"
+#include "run/RunStats.h"
 
 namespace cc {
 
 class World;
 class InputRecorder;
 class PrefStore;
+class AutoPlayer;
+class RunTrace;
 
 class Session {
   public:
-    // Loads the input script, creates the recording and the report file, opens
-    // the preference store (a damaged store is reported once to `err`) and
-    // builds the world. Throws UsageError for a bad script or a file that
-    // cannot be created.
+    // Loads the input script, creates the recording, the trace and the report
+    // file, opens the preference store (a damaged store is reported once to
+    // `err`) and builds the world with the game scene (and the --stage file).
+    // Throws UsageError for a bad script or stage file, or a file that cannot
+    // be created.
     Session(const Options& options, std::ostream& out, std::ostream& err);
     ~Session();
     Session(const Session&) = delete;
@@ -32,6 +37,12 @@ class Session {
     GameLoop& loop() { return *loop_; }
     const Options& options() const { return options_; }
     PrefStore& prefs() { return *prefs_; }
+    const RunStats& stats() const { return stats_; }
+    AutoPlayer* autoPlayer() { return autoPlayer_.get(); }
+
+    // One frame: the live events (from the window) and the built-in player's, through the
+    // frame loop (so the recording holds both), then the trace line and the run counts.
+    void stepFrame(std::span<const InputEvent> live = {});
 
     // Ends the run: takes the report, delivers quit to the world, saves the
     // preference store and writes the report. Returns the exit code: 0, or 1
@@ -47,6 +58,9 @@ class Session {
     std::unique_ptr<World> world_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<GameLoop> loop_;
+    std::unique_ptr<AutoPlayer> autoPlayer_;
+    std::unique_ptr<RunTrace> trace_;
+    RunStats stats_;
     std::ofstream reportFile_;
     int launchCount_ = 0;
     bool finished_ = false;

@@ -1,0 +1,34 @@
+#pragma once
+// Builds the stage that a run climbs: a fresh copy of a level or chunk template, as a child of
+// this object, every time this object is enabled. It sits at the top of the start chunk, so the
+// run reset (which switches the start chunk off and on again) rebuilds the stage for each run:
+// exploded barrels, used pickups and moved parts come back as authored.
+//
+// Stand-in for the level manager's level build until that exists.
+#include "platform/Component.h"
+#include "platform/Prefab.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace cc {
+
+class StageBuilder : public Component {
+  public:
+    TemplateRef Stage;  // the template built here; none: nothing is built
+
+    static void Fields(FieldList<StageBuilder>& f) { f.add("Stage", &StageBuilder::Stage); }
+
+    // Replaces the template and rebuilds at once when the object is active.
+    void SetStage(TemplateRef stage);
+    // Destroys the current copy and makes a new one (nothing while inactive).
+    void Rebuild();
+    // The copy built last; none before the first build.
+    GameObject* BuiltStage() const { return built_.get(); }
+
+    void OnEnable() override { Rebuild(); }
+
+  private:
+    Ref<GameObject> built_;
+};
+
+}  // namespace cc
