@@ -14,6 +14,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
+#include "run/CameraShake.h"
+#include "run/FollowBall.h"
 #include "run/GameManager.h"
 #include "run/InputRecoredPlayer.h"
 
@@ -175,8 +177,12 @@ void CharacterBall::PlayAnimation(BallAnimations anim) {
         case BallAnimations::ANIM_SHOOT:
             trigger = &animShoot;
             m_canPlayApex = true;
-            // Unless the holding barrel auto-fires: CameraShake.BumpCamera(ShootShakeAmplitude,
-            // ShootShakeFriction, the ball's up direction).
+            if (auto* shake = CameraShake::InstanceIn(world())) {
+                Barrel* holder = m_caughtBarrel.get();
+                if (!holder || !holder->m_autoFire)
+                    shake->BumpCamera(ShootShakeAmplitude, ShootShakeFriction,
+                                      Vec3(gameObject().up()));
+            }
             if (m_trail) m_trail->setEnabled(true);
             break;
         case BallAnimations::ANIM_IMPACT:
@@ -371,7 +377,8 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
     if (isHazardTag(tag) && !m_boostInvincibility) {
         if (IsShieldEnabled()) {
             // ShieldBreakParticle at the ball: ParticleManager.SpawnParticle.
-            // CameraShake.ShakeCamera(WallShakeDuration, WallShakeAmplitude).
+            if (auto* shake = CameraShake::InstanceIn(world()))
+                shake->ShakeCamera(WallShakeDuration, WallShakeAmplitude);
             if (Barrel* b = m_caughtBarrel.get()) b->DropBall();
             ShieldEnd(true);
             m_shieldInvincibility = 0.25f;
@@ -403,7 +410,8 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
         }
     }
     PlayAnimation(BallAnimations::ANIM_IMPACT);
-    // CameraShake.ShakeCamera(WallShakeDuration, WallShakeAmplitude).
+    if (auto* shake = CameraShake::InstanceIn(world()))
+        shake->ShakeCamera(WallShakeDuration, WallShakeAmplitude);
 }
 
 void CharacterBall::OnTriggerEnter2D(Collider2D& other) {
@@ -451,7 +459,8 @@ void CharacterBall::Die(DEATH_TYPE type) {
     m_dead = true;
     m_destroyTimer = m_destroyDelay;
     if (m_body) m_body->velocity = {};
-    // CameraShake.ShakeCamera(DeathShakeDuration, DeathShakeAmplitude).
+    if (auto* shake = CameraShake::InstanceIn(world()))
+        shake->ShakeCamera(DeathShakeDuration, DeathShakeAmplitude);
 }
 
 void CharacterBall::Revive() {
@@ -461,7 +470,7 @@ void CharacterBall::Revive() {
     m_dead = false;
     const Vec3 at = barrel->gameObject().position();
     gameObject().setPosition({at.x, at.y, gameObject().position().z});
-    // FollowBall.SnapTo(): the camera jumps onto the ball.
+    if (auto* follow = FollowBall::InstanceIn(world())) follow->SnapTo();
     barrel->Catch(this);
     m_invulnerableTimer = 1;
     // AudioManager.PlaySound(Revive); MenuManager.StartGameMusic().
@@ -479,7 +488,8 @@ void CharacterBall::SnapBackTest() {
 void CharacterBall::SnapBackWorld(float height) {
     if (auto* gm = GameManager::Instance()) gm->SnapBack(height);
     // CacheDepot: its object (parent of all chunk content) moves down by height.
-    // PowerupManager.MoveDown(height); FollowBall.SnapBack(height).
+    // PowerupManager.MoveDown(height).
+    if (auto* follow = FollowBall::InstanceIn(world())) follow->SnapBack(height);
     gameObject().translate({0, -height, 0});
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Rigidbody2D.h"
+#include "run/CameraShake.h"
 
 namespace cc {
 
@@ -14,7 +15,8 @@ namespace cc {
 void CharacterBall::Boost(float speed, float duration) {
     if (Barrel* b = m_caughtBarrel.get()) b->DropBall();
     if (BoostPFX) BoostPFX->SetActive(true);
-    // CameraShake.ShakeCamera(BoostGraceTime + duration, BoostShakeAmplitude);
+    if (auto* shake = CameraShake::InstanceIn(world()))
+        shake->ShakeCamera(BoostGraceTime + duration, BoostShakeAmplitude);
     // AudioManager.PlaySound(Boost).
     m_canPlayApex = true;
     m_boostDuration = duration;

@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "run/Challenge.h"
 #include "run/DistanceMarkerManager.h"
+#include "run/FollowBall.h"
 #include "run/GameManager.h"
 
 namespace cc {
@@ -85,7 +86,7 @@ void GameManager::Reset() {
         markers->setEnabled(true);
     }
     // PowerupManager: disable and re-enable.
-    // FollowBall (camera follower): Reset.
+    if (auto* follow = FollowBall::InstanceIn(world())) follow->Reset();
     // BackgroundSystem (backdrop strips on this object): disable and re-enable each live one.
     // CacheDepot: move to the origin again.
 }
