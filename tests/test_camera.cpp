@@ -188,9 +188,9 @@ TEST(FollowBallFollow, ABallFallingPastTheLowestViewLeavesTheScreenAndDies) {
     EXPECT_LT(y, highest - 10 - kViewHeight / 2);
     EXPECT_GT(y, highest - 10 - kViewHeight / 2 - 0.15f);
 
-    // Dead: the camera holds its target whatever the ball does.
+    // Dead: the camera holds its target whatever the ball does (once the death shake is over).
     s.ballAt(100);
-    s.steps(10);
+    s.steps(40);
     EXPECT_FLOAT_EQ(s.rigY(), highest - 10);
 }
 
