@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
+#include "run/CacheDepot.h"
 #include "run/CameraShake.h"
 #include "run/FollowBall.h"
 #include "run/GameManager.h"
@@ -487,7 +488,8 @@ void CharacterBall::SnapBackTest() {
 
 void CharacterBall::SnapBackWorld(float height) {
     if (auto* gm = GameManager::Instance()) gm->SnapBack(height);
-    // CacheDepot: its object (parent of all chunk content) moves down by height.
+    if (auto* depot = CacheDepot::InstanceIn(world()))
+        depot->gameObject().translate({0, -height, 0});
     // PowerupManager.MoveDown(height).
     if (auto* follow = FollowBall::InstanceIn(world())) follow->SnapBack(height);
     gameObject().translate({0, -height, 0});

@@ -10,6 +10,8 @@
 #include "gameplay/CharacterBall.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "progression/InventoryManager.h"
+#include "run/BackgroundSystem.h"
 #include "run/Challenge.h"
 #include "run/DistanceMarkerManager.h"
 
@@ -168,7 +170,8 @@ void GameManager::Freeze(float DtScaleLock, float Duration) {
 
 void GameManager::SnapBack(float height) {
     m_levelOffset.y -= height;
-    // BackgroundSystem (backdrop strips on this object): SnapBack(height) on each.
+    for (BackgroundSystem* strips : gameObject().GetComponents<BackgroundSystem>())
+        strips->SnapBack();
 }
 
 void GameManager::AddCoins(int value) {
@@ -198,13 +201,14 @@ void GameManager::PlayMissionComplete() {
 // ------------------------------------------------------------------ wallet and experience
 
 int GameManager::GetWalletCount() {
-    // InventoryManager: the quantity of CURRENCY. Without it the wallet is empty.
-    return 0;
+    // Without an inventory the wallet is empty.
+    auto* inventory = InventoryManager::Instance();
+    return inventory ? inventory->GetQty(InventoryManager::CURRENCY) : 0;
 }
 
 void GameManager::SetWalletCount(int value) {
-    // InventoryManager: sets the quantity of CURRENCY (stored at once).
-    (void)value;
+    if (auto* inventory = InventoryManager::Instance())
+        inventory->SetQty(InventoryManager::CURRENCY, value);
 }
 
 int GameManager::GetXPForLevel(int lvl) const {

@@ -6,6 +6,9 @@
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "progression/StatisticManager.h"
+#include "run/BackgroundSystem.h"
+#include "run/CacheDepot.h"
 #include "run/Challenge.h"
 #include "run/DistanceMarkerManager.h"
 #include "run/FollowBall.h"
@@ -77,7 +80,10 @@ void GameManager::Reset() {
     m_currentMultiplier = 1;
 
     if (GameObject* fireworks = CelebrationFireworks.get()) fireworks->SetActive(false);
-    // CacheDepot: move to the origin and DisableAll("Challenge").
+    if (auto* depot = CacheDepot::InstanceIn(world())) {
+        depot->gameObject().setPosition({0, 0, 0});
+        depot->DisableAll("Challenge");
+    }
     gameObject().setPosition({0, 0, 0});
     if (Challenge* start = m_startChallenge.get()) start->gameObject().SetActive(false);
     // ChallengeSystem (endless generation): deactivate and reactivate its object, enable it.
@@ -87,8 +93,12 @@ void GameManager::Reset() {
     }
     // PowerupManager: disable and re-enable.
     if (auto* follow = FollowBall::InstanceIn(world())) follow->Reset();
-    // BackgroundSystem (backdrop strips on this object): disable and re-enable each live one.
-    // CacheDepot: move to the origin again.
+    for (BackgroundSystem* strips : gameObject().GetComponents<BackgroundSystem>()) {
+        if (!strips->isActiveAndEnabled()) continue;
+        strips->setEnabled(false);
+        strips->setEnabled(true);
+    }
+    if (auto* depot = CacheDepot::InstanceIn(world())) depot->gameObject().setPosition({0, 0, 0});
 }
 
 Routine GameManager::PlayRoutine() {
@@ -204,27 +214,53 @@ Routine GameManager::MainMenuRoutine() {
 Routine GameManager::CacheBackdropsRoutine() {
     // AudioManager: DisablePlay while the backdrop strips are made.
     loadingPercentage = 0;
-    // BackgroundSystem (backdrop strips on this object): while loadingPercentage < 1, set it to
-    // the mean progress of the live systems and wait a frame. With none there is nothing to
-    // make, so caching is complete at once.
-    loadingPercentage = 1;
+    std::vector<Ref<BackgroundSystem>> systems;
+    for (BackgroundSystem* strips : gameObject().GetComponents<BackgroundSystem>())
+        systems.emplace_back(strips);
+    // With no backdrop systems there is nothing to make, so caching is complete at once.
+    if (systems.empty()) loadingPercentage = 1;
+    while (loadingPercentage < 1) {
+        float sum = 0;
+        int live = 0;
+        for (auto& strips : systems)
+            if (strips) {
+                sum += std::min(1.f, strips->loadingPercentage);
+                ++live;
+            }
+        loadingPercentage = live ? sum / static_cast<float>(live) : 1.f;
+        if (loadingPercentage < 1) co_await Wait::Frame();
+    }
     // AudioManager: EnablePlay.
     co_return;
 }
 
 // ------------------------------------------------------------------ stored values
 
+// Through the statistics manager when it exists, else straight through the store under the
+// same keys, so a scene without the long-lived managers still keeps its best score.
+
 float GameManager::StoredBestDistance() const {
+    if (auto* stats = StatisticManager::InstanceIn(world()))
+        return stats->GetFloat(StatisticManager::BEST_DISTANCE, 0.f);
     return world().prefs().GetFloat(kBestDistanceKey, 0.f);
 }
 
 void GameManager::StoreBestDistance(float best) {
+    if (auto* stats = StatisticManager::InstanceIn(world())) {
+        stats->Set(StatisticManager::BEST_DISTANCE, best);
+        return;
+    }
     PrefStore& prefs = world().prefs();
     prefs.SetFloat(kBestDistanceKey, best);
     prefs.Save();
 }
 
 void GameManager::CountStoredGame() {
+    if (auto* stats = StatisticManager::InstanceIn(world())) {
+        stats->Set(StatisticManager::GAME_COUNT,
+                   stats->GetInt(StatisticManager::GAME_COUNT, 0) + 1);
+        return;
+    }
     PrefStore& prefs = world().prefs();
     prefs.SetInt(kGameCountKey, prefs.GetInt(kGameCountKey, 0) + 1);
     prefs.Save();
