@@ -49,12 +49,15 @@ ArtManifest benchArt() {
     return m;
 }
 
+// Parts of the scene, to see where a frame's time goes.
+enum Part : unsigned { kSprites = 1, kRibbons = 2, kParticles = 4, kText = 8, kAll = 15 };
+
 struct Scene {
     World world{11};
     std::vector<std::string> sprites;
     TextRenderer* counter = nullptr;
 
-    explicit Scene(const ArtManifest& art) {
+    Scene(const ArtManifest& art, unsigned parts) {
         for (auto& [name, s] : art.sprites())
             if (name.rfind("bg_", 0) != 0) sprites.push_back(name);
         std::sort(sprites.begin(), sprites.end());
@@ -126,12 +129,22 @@ struct Scene {
                      0});
             world.Step();
         }
+        // Same scene whatever is drawn: the other parts are only switched off.
+        for (GameObject* o : world.roots()) {
+            const std::string& n = o->name();
+            unsigned part = n == "Sprite"                 ? kSprites
+                            : n == "Line" || n == "Trail" ? kRibbons
+                            : n == "Fx"                   ? kParticles
+                            : n == "Label"                ? kText
+                                                          : kAll;
+            if (!(parts & part)) o->SetActive(false);
+        }
     }
 };
 
 void BM_RenderFrame(benchmark::State& state) {
     RenderSystem rs(benchArt());
-    Scene scene(rs.art());
+    Scene scene(rs.art(), static_cast<unsigned>(state.range(0)));
     HeadlessCanvas canvas(540, 960);
     if (!canvas.ok()) {
         state.SkipWithError(canvas.error().c_str());
@@ -151,6 +164,14 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["svgFirstFrame"] = rasterised;
     state.counters["svgDuringRun"] = rs.textures().rasterisations() - rasterised;
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+// The whole frame, then each part alone.
+BENCHMARK(BM_RenderFrame)
+    ->Arg(kAll)
+    ->Arg(kSprites)
+    ->Arg(kRibbons)
+    ->Arg(kParticles)
+    ->Arg(kText)
+    ->ArgName("parts")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

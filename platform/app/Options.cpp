@@ -125,6 +125,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.stageFile = nonEmpty(flag, r.value(flag));
         } else if (flag == "--trace") {
             o.traceFile = nonEmpty(flag, r.value(flag));
+        } else if (flag == "--screenshot") {
+            o.screenshotFile = nonEmpty(flag, r.value(flag));
+        } else if (flag == "--screenshot-frame") {
+            int n = parseNumber<int>(flag, r.value(flag));
+            if (n < 0) throw UsageError("value for --screenshot-frame must not be negative");
+            o.screenshotFrame = n;
         } else if (flag == "--autoplay") {
             r.noValue(flag);
             o.autoplay = true;
@@ -134,6 +140,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.mode != Options::Mode::Prefs)
         o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
+    if (o.screenshotFrame && o.screenshotFile.empty())
+        throw UsageError("--screenshot-frame needs --screenshot FILE");
     return o;
 }
 
@@ -155,6 +163,9 @@ std::string helpText() {
            "  --stage FILE           play the level or chunk template FILE on the start platform\n"
            "  --autoplay             let the built-in player play (its input can be recorded)\n"
            "  --trace FILE           write one JSON line per frame: ball, barrel and score\n"
+           "  --screenshot FILE      write a PNG of one frame (headless: no display needed)\n"
+           "  --screenshot-frame N   the frame to capture: 0 is the world as built, N after N\n"
+           "                         frames (default: the last frame)\n"
            "  --help                 show this help and exit\n"
            "  --version              show the version and exit\n"
            "\n"

@@ -19,14 +19,16 @@ struct Options {
     Mode mode = Mode::Window;
 
     std::uint64_t seed = 1;
-    std::optional<int> frames;  // headless default: kDefaultHeadlessFrames; window: until closed
-    std::string dataDir;        // empty: the platform's data directory
-    std::string inputFile;      // scripted input to replay
-    std::string recordFile;     // where to record every applied input event
-    std::string reportFile;     // "-" for standard output
-    std::string stageFile;      // a template file placed on the start chunk instead of the default
-    std::string traceFile;      // one JSON line per frame: the ball and the score
-    bool autoplay = false;      // the built-in player plays (through the same input as a person)
+    std::optional<int> frames;   // headless default: kDefaultHeadlessFrames; window: until closed
+    std::string dataDir;         // empty: the platform's data directory
+    std::string inputFile;       // scripted input to replay
+    std::string recordFile;      // where to record every applied input event
+    std::string reportFile;      // "-" for standard output
+    std::string stageFile;       // a template file placed on the start chunk instead of the default
+    std::string traceFile;       // one JSON line per frame: the ball and the score
+    bool autoplay = false;       // the built-in player plays (through the same input as a person)
+    std::string screenshotFile;  // PNG of one frame
+    std::optional<int> screenshotFrame;  // which frame (default: the last one)
     std::vector<std::string> prefsArgs;  // everything after "prefs" except --data-dir
 
     static constexpr int kDefaultHeadlessFrames = 600;

@@ -164,85 +164,149 @@ void DrawContext::fillRect(const Affine2& m, LocalRect r, Color col) {
 }
 
 void DrawContext::drawRibbon(const std::vector<RibbonPoint>& in) {
-    // Pieces between about 12 and 24 pixels long: a software rasteriser pays per
-    // triangle and per pixel of each triangle's bounding box, so points closer
-    // than that to their predecessor are skipped (the last one is kept) and
-    // longer stretches are split.
+    // Pieces between about 12 and 24 pixels long: points closer than that to
+    // their predecessor are skipped (the last one is kept) and longer stretches
+    // are split. Each piece gets one colour, which over pieces this short does
+    // not show, and costs a software rasteriser far less than a gradient.
     constexpr float kMinPiece = 12.f, kMaxPiece = 24.f;
-    std::vector<const RibbonPoint*> kept;
-    kept.reserve(in.size());
+    keep_.clear();
     float maxHalf = 0;
     for (size_t i = 0; i < in.size(); ++i) {
         const RibbonPoint& p = in[i];
         maxHalf = std::max(maxHalf, p.halfWidth);
-        if (!kept.empty()) {
-            float d2 = (p.px - kept.back()->px).sqrLength();
+        if (!keep_.empty()) {
+            float d2 = (p.px - in[keep_.back()].px).sqrLength();
             bool last = i + 1 == in.size();
             if (d2 < 1e-4f || (!last && d2 < kMinPiece * kMinPiece)) continue;
-            if (last && d2 < kMinPiece * kMinPiece && kept.size() > 1) kept.pop_back();
+            if (last && d2 < kMinPiece * kMinPiece && keep_.size() > 1) keep_.pop_back();
         }
-        kept.push_back(&p);
+        keep_.push_back(i);
     }
-    if (kept.size() < 2) return;
-    std::vector<RibbonPoint> split;
-    split.reserve(kept.size() * 2);
-    for (size_t i = 0; i < kept.size(); ++i) {
+    if (keep_.size() < 2) return;
+    split_.clear();
+    for (size_t i = 0; i < keep_.size(); ++i) {
         if (i > 0) {
-            const RibbonPoint& a = *kept[i - 1];
-            const RibbonPoint& z = *kept[i];
+            const RibbonPoint& a = in[keep_[i - 1]];
+            const RibbonPoint& z = in[keep_[i]];
             int pieces = static_cast<int>(std::ceil(Vec2::distance(a.px, z.px) / kMaxPiece));
             for (int k = 1; k < pieces; ++k) {
                 float t = static_cast<float>(k) / pieces;
-                split.push_back({a.px + (z.px - a.px) * t, lerp(a.halfWidth, z.halfWidth, t),
-                                 Color::lerp(a.color, z.color, t)});
+                split_.push_back({a.px + (z.px - a.px) * t, lerp(a.halfWidth, z.halfWidth, t),
+                                  Color::lerp(a.color, z.color, t)});
             }
         }
-        split.push_back(*kept[i]);
+        split_.push_back(in[keep_[i]]);
     }
-    std::vector<const RibbonPoint*> pts;
-    pts.reserve(split.size());
-    for (auto& p : split) pts.push_back(&p);
-    PixelRect b = PixelRect::around(pts[0]->px);
-    for (auto* p : pts) b.include(p->px);
+    const std::vector<RibbonPoint>& pts = split_;
+    PixelRect b = PixelRect::around(pts[0].px);
+    for (auto& p : pts) b.include(p.px);
     b = {b.x0 - maxHalf, b.y0 - maxHalf, b.x1 + maxHalf, b.y1 + maxHalf};
     if (cull(b)) return;
     if (stats) ++stats->drawn;
 
     auto perp = [](Vec2 d) { return Vec2{-d.y, d.x}; };
     size_t n = pts.size();
-    std::vector<Vec2> left(n), right(n);
+    left_.resize(n);
+    right_.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        Vec2 p = pts[i]->px;
-        float hw = pts[i]->halfWidth;
+        Vec2 p = pts[i].px;
+        float hw = pts[i].halfWidth;
         Vec2 offset;
         if (i == 0) {
-            offset = perp((pts[1]->px - p).normalized()) * hw;
+            offset = perp((pts[1].px - p).normalized()) * hw;
         } else if (i == n - 1) {
-            offset = perp((p - pts[i - 1]->px).normalized()) * hw;
+            offset = perp((p - pts[i - 1].px).normalized()) * hw;
         } else {
-            Vec2 n0 = perp((p - pts[i - 1]->px).normalized());
-            Vec2 n1 = perp((pts[i + 1]->px - p).normalized());
+            Vec2 n0 = perp((p - pts[i - 1].px).normalized());
+            Vec2 n1 = perp((pts[i + 1].px - p).normalized());
             Vec2 mid = (n0 + n1).normalized();
             if (mid.sqrLength() < 0.5f) mid = n0;          // the line turns back on itself
             float k = std::max(Vec2::dot(mid, n0), 0.5f);  // mitre limit: twice the width
             offset = mid * (hw / k);
         }
-        left[i] = p + offset;
-        right[i] = p - offset;
+        left_[i] = p + offset;
+        right_[i] = p - offset;
     }
-    // One colour per piece: software rasterisers fill flat triangles far faster,
-    // and over pieces this short the steps do not show.
+    if (!accelerated) {
+        // Software: every piece as rows of pixels, blended straight into the
+        // frame. Neighbouring pieces share their edge exactly, so no pixel is
+        // covered twice.
+        SDL_Color current{};
+        spans_.clear();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            SDL_Color c = toSdl(Color::lerp(pts[i].color, pts[i + 1].color, 0.5f));
+            if (c.a == 0) continue;
+            if (!spans_.empty() &&
+                (c.r != current.r || c.g != current.g || c.b != current.b || c.a != current.a))
+                flushSpans(current);
+            current = c;
+            const Vec2 quad[4] = {left_[i], right_[i], right_[i + 1], left_[i + 1]};
+            fillQuadSpans(quad);
+        }
+        flushSpans(current);
+        return;
+    }
     for (size_t i = 0; i + 1 < n; ++i) {
-        Color c = Color::lerp(pts[i]->color, pts[i + 1]->color, 0.5f);
+        Color c = Color::lerp(pts[i].color, pts[i + 1].color, 0.5f);
         if (c.a <= 0) continue;
-        int b = static_cast<int>(verts.size());
-        addVertex(left[i], c);
-        addVertex(right[i], c);
-        addVertex(left[i + 1], c);
-        addVertex(right[i + 1], c);
-        indices.insert(indices.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+        int base = static_cast<int>(verts.size());
+        addVertex(left_[i], c);
+        addVertex(right_[i], c);
+        addVertex(left_[i + 1], c);
+        addVertex(right_[i + 1], c);
+        indices.insert(indices.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
     }
     flush();
+}
+
+void DrawContext::fillQuadSpans(const Vec2 q[4]) {
+    // Edges with their ends in a fixed order, so that an edge shared by two
+    // pieces gives both the same crossings to the last bit.
+    struct Edge {
+        Vec2 a, b;    // a above b (smaller y)
+        float slope;  // x per y
+    };
+    Edge edges[4];
+    int count = 0;
+    float top = q[0].y, bottom = q[0].y;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 a = q[i], b = q[(i + 1) % 4];
+        top = std::min(top, a.y);
+        bottom = std::max(bottom, a.y);
+        if (a.y == b.y) continue;
+        if (b.y < a.y) std::swap(a, b);
+        edges[count++] = {a, b, (b.x - a.x) / (b.y - a.y)};
+    }
+    // Rows whose centres lie inside, within the screen.
+    int row0 = static_cast<int>(std::ceil(std::max(top, viewport.y0) - 0.5f));
+    int row1 = static_cast<int>(std::ceil(std::min(bottom, viewport.y1) - 0.5f));
+    const int col0 = static_cast<int>(std::ceil(viewport.x0 - 0.5f));
+    const int col1 = static_cast<int>(std::ceil(viewport.x1 - 0.5f));
+    for (int row = row0; row < row1; ++row) {
+        float yc = row + 0.5f;
+        float xs[4];
+        int m = 0;
+        for (int e = 0; e < count; ++e) {
+            const Edge& g = edges[e];
+            if (yc < g.a.y || yc >= g.b.y) continue;  // half open: a shared vertex counts once
+            xs[m++] = g.a.x + (yc - g.a.y) * g.slope;
+        }
+        for (int i = 1; i < m; ++i)  // at most four: an insertion sort
+            for (int j = i; j > 0 && xs[j] < xs[j - 1]; --j) std::swap(xs[j], xs[j - 1]);
+        for (int k = 0; k + 1 < m; k += 2) {
+            int x0 = std::max(static_cast<int>(std::ceil(xs[k] - 0.5f)), col0);
+            int x1 = std::min(static_cast<int>(std::ceil(xs[k + 1] - 0.5f)), col1);
+            if (x1 > x0) spans_.push_back({x0, row, x1 - x0, 1});
+        }
+    }
+}
+
+void DrawContext::flushSpans(SDL_Color c) {
+    if (spans_.empty()) return;
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRects(sdl, spans_.data(), static_cast<int>(spans_.size()));
+    spans_.clear();
 }
 
 void DrawContext::flush(SDL_Texture* tex) {

@@ -39,11 +39,13 @@ struct DrawContext {
     TextureCache* textures = nullptr;
     TextCache* text = nullptr;
     const ArtManifest* art = nullptr;
-    const Camera* camera = nullptr;  // none while drawing screen space
-    Affine2 worldToPixel;            // world units -> SDL pixels
-    float pixelsPerUnit = 1;
-    int screenWidth = 0, screenHeight = 0;
-    PixelRect viewport;  // SDL pixels
+    const Camera* camera = nullptr;         // none while drawing screen space
+    Affine2 worldToPixel;                   // world units -> SDL pixels
+    float pixelsPerUnit = 1;                // SDL pixels per world unit (per point in screen space)
+    int screenWidth = 0, screenHeight = 0;  // screen points
+    Affine2 screenMatrix;                   // screen points (y up) -> SDL pixels
+    float pixelScale = 1;                   // SDL pixels per screen point
+    PixelRect viewport;                     // the screen's SDL pixels
     DrawStats* stats = nullptr;
     // A GPU renderer turns and scales textures itself; the software one is fed
     // pre-posed sprites that it only has to blit.
@@ -51,7 +53,7 @@ struct DrawContext {
 
     bool visible(const PixelRect& r) const { return r.intersects(viewport); }
     bool cull(const PixelRect& r) const;  // true (and counted) when off screen
-    Vec2 screenToPixel(Vec2 screen) const { return {screen.x, screenHeight - screen.y}; }
+    Vec2 screenToPixel(Vec2 screen) const { return screenMatrix.point(screen); }
 
     static SDL_Color toSdl(Color c);
 
@@ -73,10 +75,23 @@ struct DrawContext {
     // Scratch geometry, flushed by flush() (textured when `tex` is set).
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    // Scratch of the renderers, kept between frames so that drawing allocates nothing.
+    std::vector<RibbonPoint> ribbon;
+    std::vector<Vec2> points;
+    std::vector<float> lengths;
     void addVertex(Vec2 px, Color c, Vec2 uv = {}) {
         verts.push_back({{px.x, px.y}, toSdl(c), {uv.x, uv.y}});
     }
     void flush(SDL_Texture* tex = nullptr);
+
+  private:
+    // drawRibbon's working space.
+    std::vector<size_t> keep_;
+    std::vector<RibbonPoint> split_;
+    std::vector<Vec2> left_, right_;
+    std::vector<SDL_Rect> spans_;
+    void fillQuadSpans(const Vec2 q[4]);
+    void flushSpans(SDL_Color c);
 };
 
 // Corner points of `r` mapped by `m`: bottom-left, bottom-right, top-right, top-left.

@@ -37,13 +37,14 @@ std::vector<std::pair<float, float>> LineRenderer::visibleSpans(float length) co
 
 void LineRenderer::draw(DrawContext& ctx) const {
     if (positions.size() < 2) return;
-    std::vector<Vec2> world;
-    world.reserve(positions.size() + 1);
+    std::vector<Vec2>& world = ctx.points;
+    world.clear();
     const Affine2& local = gameObject().worldMatrix();
     for (const Vec3& p : positions) world.push_back(useWorldSpace ? p.xy() : local.point(p.xy()));
     if (loop) world.push_back(world.front());
 
-    std::vector<float> along(world.size(), 0.f);
+    std::vector<float>& along = ctx.lengths;
+    along.assign(world.size(), 0.f);
     for (size_t i = 1; i < world.size(); ++i)
         along[i] = along[i - 1] + Vec2::distance(world[i - 1], world[i]);
     float length = along.back();
@@ -63,7 +64,7 @@ void LineRenderer::draw(DrawContext& ctx) const {
         return world[i - 1] + (world[i] - world[i - 1]) * t;
     };
 
-    std::vector<RibbonPoint> ribbon;
+    std::vector<RibbonPoint>& ribbon = ctx.ribbon;
     for (auto [a, b] : visibleSpans(length)) {
         if (b - a <= 1e-6f) continue;
         ribbon.clear();

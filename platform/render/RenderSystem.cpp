@@ -130,57 +130,119 @@ std::vector<Renderer*> RenderSystem::screenDrawOrder(World& world) const {
 void RenderSystem::Render(World& world, SDL_Renderer* renderer) {
     stats_ = {};
     if (!renderer) return;
-    textures_->bind(renderer);
-    text_->bind(renderer);
     int w = 0, h = 0;
     SDL_RenderGetLogicalSize(renderer, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer, &w, &h);
     if (w <= 0 || h <= 0) return;
+    ScreenArea area;
+    area.width = w;
+    area.height = h;
+    Render(world, renderer, area);
+}
+
+void RenderSystem::clear(SDL_Renderer* renderer, const ScreenArea& area, bool wholeOutput,
+                         bool software, std::uint32_t rgb) {
+    SDL_Rect px{area.x, area.y, area.pixelWidth(), area.pixelHeight()};
+    if (!software) {
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16),
+                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255);
+        if (wholeOutput) {
+            SDL_RenderClear(renderer);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer, &px);
+        }
+        return;
+    }
+    // A software renderer clears with streaming stores that leave the frame out
+    // of the cache, so every blend after it starts with a miss. Copying rows of
+    // a solid strip gives the same pixels and keeps them cached.
+    Texture strip = textures_->solidStrip(rgb, px.w);
+    if (!strip.tex) {
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16),
+                               static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255);
+        SDL_RenderClear(renderer);
+        return;
+    }
+    for (int y = 0; y < px.h; y += strip.h) {
+        int rows = std::min(strip.h, px.h - y);
+        // From the strip's second column: an unaligned source takes the cached copy.
+        SDL_Rect src{1, 0, px.w, rows};
+        SDL_Rect dst{px.x, px.y + y, px.w, rows};
+        SDL_RenderCopy(renderer, strip.tex, &src, &dst);
+    }
+}
+
+void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea& area) {
+    stats_ = {};
+    if (!renderer || area.width <= 0 || area.height <= 0 || !(area.scale > 0)) return;
+    textures_->bind(renderer);
+    text_->bind(renderer);
+    const int w = area.width, h = area.height;
     world.screenWidth = w;
     world.screenHeight = h;
-
-    Collected items;
-    collect(world, items);
-
-    bool firstClears = !items.cameras.empty() &&
-                       items.cameras.front().second->clearFlags == CameraClearFlags::SolidColor;
-    if (!firstClears) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const float k = area.scale;
+    const int pw = area.pixelWidth(), ph = area.pixelHeight();
+    const bool wholeOutput =
+        area.x <= 0 && area.y <= 0 && area.x + pw >= outW && area.y + ph >= outH;
+    if (!wholeOutput) {
+        SDL_Rect clip{area.x, area.y, pw, ph};
+        SDL_RenderSetClipRect(renderer, &clip);
     }
 
+    if (!collected_) collected_ = std::make_unique<Collected>();
+    Collected& items = *collected_;
+    items.cameras.clear();
+    items.world.clear();
+    items.screen.clear();
+    collect(world, items);
+
+    SDL_RendererInfo info{};
+    bool gpu = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    bool firstClears = !items.cameras.empty() &&
+                       items.cameras.front().second->clearFlags == CameraClearFlags::SolidColor;
+    if (!firstClears) clear(renderer, area, wholeOutput, !gpu, 0);
+
     DrawStats counts;
-    DrawContext ctx;
+    if (!ctx_) ctx_ = std::make_unique<DrawContext>();
+    DrawContext& ctx = *ctx_;
     ctx.sdl = renderer;
     ctx.textures = textures_.get();
     ctx.text = text_.get();
     ctx.art = art_.get();
     ctx.screenWidth = w;
     ctx.screenHeight = h;
-    ctx.viewport = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    ctx.pixelScale = k;
+    ctx.viewport = {static_cast<float>(area.x), static_cast<float>(area.y),
+                    static_cast<float>(area.x + pw), static_cast<float>(area.y + ph)};
     ctx.stats = &counts;
-    SDL_RendererInfo info{};
-    bool gpu = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     ctx.accelerated =
         spritePath_ == SpritePath::Auto ? gpu : spritePath_ == SpritePath::RendererTurns;
-    const Affine2 screenToPixel{1, 0, 0, -1, 0, static_cast<float>(h)};
+    // Screen points (origin bottom-left) -> SDL pixels (origin top-left).
+    const Affine2 screenToPixel{
+        k, 0, 0, -k, static_cast<float>(area.x), static_cast<float>(area.y) + h * k};
+    ctx.screenMatrix = screenToPixel;
 
     for (auto& [key, cam] : items.cameras) {
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
             SDL_Color bg = DrawContext::toSdl(cam->backgroundColor);
-            SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-            SDL_RenderClear(renderer);
+            clear(renderer, area, wholeOutput, !gpu,
+                  (std::uint32_t{bg.r} << 16) | (std::uint32_t{bg.g} << 8) | bg.b);
         }
         ctx.camera = cam;
         ctx.worldToPixel = screenToPixel * cam->worldToScreenMatrix();
-        ctx.pixelsPerUnit = cam->pixelsPerUnit();
+        ctx.pixelsPerUnit = cam->pixelsPerUnit() * k;
         for (auto& item : items.world)
             if (cam->drawsLayer(item.r->sortingLayerName)) item.r->draw(ctx);
     }
     ctx.camera = nullptr;
     ctx.worldToPixel = screenToPixel;
-    ctx.pixelsPerUnit = 1;
+    ctx.pixelsPerUnit = k;
     for (auto& item : items.screen) item.r->draw(ctx);
+    ctx.stats = nullptr;
+    if (!wholeOutput) SDL_RenderSetClipRect(renderer, nullptr);
 
     stats_.cameras = static_cast<int>(items.cameras.size());
     stats_.drawn = counts.drawn;

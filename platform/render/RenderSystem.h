@@ -26,6 +26,22 @@ class TextCache;
 class TextureCache;
 class World;
 
+struct DrawContext;
+
+// Where the game screen lands in an SDL renderer: a screen of width x height
+// points (what cameras, screen-space UI and input see) drawn `scale` pixels
+// per point with its top-left corner at pixel (x, y). A high-DPI window or a
+// letterboxed one draws at its real pixel density this way: sprites and text
+// are rasterised for the pixels they cover, not for the points.
+struct ScreenArea {
+    int width = 0, height = 0;  // points
+    int x = 0, y = 0;           // SDL pixels
+    float scale = 1;            // SDL pixels per point
+    int pixelWidth() const { return static_cast<int>(width * scale + 0.5f); }
+    int pixelHeight() const { return static_cast<int>(height * scale + 0.5f); }
+    bool operator==(const ScreenArea&) const = default;
+};
+
 struct DrawKey {
     int layer = 0;  // index in the sorting layer list
     int order = 0;  // sorting order
@@ -49,6 +65,9 @@ class RenderSystem {
     // Draws one frame (does not present). Sets the world's screen size to the
     // renderer's logical size (or output size when none is set).
     void Render(World& world, SDL_Renderer* renderer);
+    // Draws one frame into `area` only (clipped to it); the world's screen size
+    // becomes the area's size in points.
+    void Render(World& world, SDL_Renderer* renderer, const ScreenArea& area);
     void ReleaseTextures();
 
     // How sprites reach the screen: resampled into their exact pose and blitted
@@ -81,10 +100,14 @@ class RenderSystem {
   private:
     struct Collected;
     void collect(World& world, Collected& out) const;
+    void clear(SDL_Renderer* renderer, const ScreenArea& area, bool wholeOutput, bool software,
+               std::uint32_t rgb);
 
     std::unique_ptr<ArtManifest> art_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<DrawContext> ctx_;      // kept between frames: its scratch buffers
+    std::unique_ptr<Collected> collected_;  // the same
     std::vector<std::string> layers_;
     int defaultLayer_ = 0;
     mutable std::set<std::string> unknownLayers_;

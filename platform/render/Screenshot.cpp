@@ -7,24 +7,28 @@ namespace cc {
 
 namespace {
 
-// The renderer's pixels as a tightly packed RGB24 surface (caller frees).
-SDL_Surface* readBack(SDL_Renderer* renderer) {
+// The renderer's pixels (all of them, or those of `area` within the output)
+// as a tightly packed RGB24 surface (caller frees).
+SDL_Surface* readBack(SDL_Renderer* renderer, const SDL_Rect* area = nullptr) {
     int w = 0, h = 0;
     if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0)
         return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Rect all{0, 0, w, h}, r = all;
+    if (area && !SDL_IntersectRect(area, &all, &r)) {
+        SDL_SetError("the area is outside the frame");
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 24, SDL_PIXELFORMAT_RGB24);
     if (!s) return nullptr;
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch) != 0) {
         SDL_FreeSurface(s);
         return nullptr;
     }
     return s;
 }
 
-}  // namespace
-
-bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath) {
-    SDL_Surface* s = readBack(renderer);
+bool save(SDL_Renderer* renderer, const std::string& pngPath, const SDL_Rect* area) {
+    SDL_Surface* s = readBack(renderer, area);
     if (!s) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "screenshot: cannot read the frame: %s",
                      SDL_GetError());
@@ -36,6 +40,16 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath) {
                      SDL_GetError());
     SDL_FreeSurface(s);
     return ok;
+}
+
+}  // namespace
+
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath) {
+    return save(renderer, pngPath, nullptr);
+}
+
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath, const SDL_Rect& area) {
+    return save(renderer, pngPath, &area);
 }
 
 HeadlessCanvas::HeadlessCanvas(int width, int height) : width_(width), height_(height) {

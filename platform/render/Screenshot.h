@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 
@@ -13,6 +14,8 @@ namespace cc {
 // Reads back what has been drawn (call before presenting) and writes it as an
 // opaque PNG. False, with the reason logged, when reading or writing fails.
 bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath);
+// Only the pixels of `area` (a letterboxed window's game area, say), clipped to the output.
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath, const SDL_Rect& area);
 
 struct Rgba8 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/TextRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -14,15 +15,20 @@ void TextRenderer::draw(DrawContext& ctx) const {
     if (tint.a <= 0) return;
     const LocalRect uv{0, 1, 1, 0};
     if (screenSpace) {
-        Texture t = ctx.text->get(text, fontSize);
+        // Rendered for the pixels it covers, laid out in screen points.
+        const float k = ctx.pixelScale;
+        Texture t = ctx.text->get(text, std::max(1, static_cast<int>(std::lround(fontSize * k))));
         if (!t.tex) return;
         Vec2 at{anchor.x * ctx.screenWidth + anchoredPosition.x,
                 anchor.y * ctx.screenHeight + anchoredPosition.y};
-        float w = static_cast<float>(t.w), h = static_cast<float>(t.h);
-        // Whole pixels keep glyphs crisp.
-        float x0 = std::round(at.x - pivot.x * w), y0 = std::round(at.y - pivot.y * h);
-        Affine2 toPixels{1, 0, 0, -1, 0, static_cast<float>(ctx.screenHeight)};
-        ctx.drawTexture(t, toPixels, {x0, y0, x0 + w, y0 + h}, uv, tint);
+        float w = t.w / k, h = t.h / k;
+        // Whole pixels keep glyphs crisp: the corner goes where the screen
+        // mapping lands on a pixel boundary.
+        const Affine2& m = ctx.screenMatrix;
+        float fx = m.tx - std::floor(m.tx), fy = m.ty - std::floor(m.ty);
+        float x0 = (std::round((at.x - pivot.x * w) * k + fx) - fx) / k;
+        float y0 = (std::round((at.y - pivot.y * h) * k - fy) + fy) / k;
+        ctx.drawTexture(t, m, {x0, y0, x0 + w, y0 + h}, uv, tint);
         return;
     }
     Affine2 m = ctx.worldToPixel * gameObject().worldMatrix();

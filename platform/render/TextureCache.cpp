@@ -69,6 +69,7 @@ void TextureCache::release() {
     for (auto& [d, t] : dots_) drop(t);
     dots_.clear();
     drop(placeholder_);
+    drop(strip_);
 }
 
 Texture TextureCache::upload(SDL_Surface* s, bool free) {
@@ -198,6 +199,20 @@ Texture TextureCache::dot(float diameterPx) {
             *pixelAt(s, x, y) = (alpha << 24) | 0x00FFFFFFu;
         }
     return dots_[d] = upload(s, true);
+}
+
+Texture TextureCache::solidStrip(std::uint32_t rgb, int width) {
+    const int w = std::max(width, 1) + 1;
+    if (strip_.tex && strip_.w == w && stripRgb_ == rgb) return strip_;
+    if (strip_.tex) SDL_DestroyTexture(strip_.tex);
+    strip_ = {};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, kStripRows, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return {};
+    SDL_FillRect(s, nullptr, 0xFF000000u | (rgb & 0xFFFFFFu));
+    strip_ = upload(s, true);
+    stripRgb_ = rgb;
+    if (strip_.tex) SDL_SetTextureBlendMode(strip_.tex, SDL_BLENDMODE_NONE);
+    return strip_;
 }
 
 }  // namespace cc

@@ -51,6 +51,10 @@ class TextureCache {
     bool isMissing(const std::string& name);
     // A white disc with a soft edge, `diameterPx` across (whole pixels).
     Texture dot(float diameterPx);
+    // An opaque strip of colour 0xRRGGBB, one pixel wider than `width` and
+    // kStripRows high, drawn without blending: clears a software frame.
+    Texture solidStrip(std::uint32_t rgb, int width);
+    static constexpr int kStripRows = 32;
 
     // Smallest size bucket (pixels) that holds `px`: steps of a quarter octave, 4 .. 2048.
     static int bucketFor(float px);
@@ -98,6 +102,8 @@ class TextureCache {
     size_t poseBytes_ = 0;
     std::unordered_map<int, Texture> dots_;
     Texture placeholder_;
+    Texture strip_;
+    std::uint32_t stripRgb_ = 0;
     int rasterisations_ = 0;
     int poseMisses_ = 0;
 };

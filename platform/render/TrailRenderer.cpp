@@ -39,8 +39,8 @@ void TrailRenderer::draw(DrawContext& ctx) const {
                            multiply(Color::lerp(startColor, endColor, t), tint)};
     };
     // Newest first, so a trail seen from the head reads like the line it follows.
-    std::vector<RibbonPoint> ribbon;
-    ribbon.reserve(points_.size() + 1);
+    std::vector<RibbonPoint>& ribbon = ctx.ribbon;
+    ribbon.clear();
     if (emitting) ribbon.push_back(point(gameObject().position().xy(), 0));
     for (auto it = points_.rbegin(); it != points_.rend(); ++it)
         ribbon.push_back(point(it->pos.xy(), it->age));

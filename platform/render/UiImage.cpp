@@ -41,9 +41,9 @@ void UiImage::draw(DrawContext& ctx) const {
     PixelRect r = screenRect(ctx.screenWidth, ctx.screenHeight);
     float w = r.x1 - r.x0, h = r.y1 - r.y0;
     if (w <= 0 || h <= 0) return;
-    Affine2 toPixels{1, 0, 0, -1, 0, static_cast<float>(ctx.screenHeight)};
+    const Affine2& toPixels = ctx.screenMatrix;
     Texture t;
-    if (!sprite.empty()) t = ctx.textures->sprite(sprite, std::max(w, h));
+    if (!sprite.empty()) t = ctx.textures->sprite(sprite, std::max(w, h) * ctx.pixelScale);
 
     if (fillMethod != FillMethod::Radial360) {
         LocalRect area{r.x0, r.y0, r.x1, r.y1};

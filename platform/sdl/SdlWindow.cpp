@@ -1,12 +1,17 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <algorithm>
+#include <ctime>
+#include <exception>
 #include <optional>
 #include <vector>
 
 #include "platform/World.h"
+#include "platform/app/FrameCapture.h"
 #include "platform/app/Options.h"
 #include "platform/app/Session.h"
+#include "platform/render/Screenshot.h"
+#include "platform/sdl/SceneView.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace cc {
@@ -16,13 +21,36 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxFrameGap = 0.25;  // longer gaps (a debugger, a drag) are not caught up
 }  // namespace
 
+WindowCommand windowCommandFor(const SDL_KeyboardEvent& key) {
+    if (key.type != SDL_KEYDOWN || key.repeat) return WindowCommand::None;
+    switch (key.keysym.sym) {
+        case SDLK_F3:
+            return WindowCommand::ToggleOverlay;
+        case SDLK_F11:
+            return WindowCommand::ToggleFullscreen;
+        case SDLK_F12:
+            return WindowCommand::Screenshot;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return (key.keysym.mod & KMOD_ALT) ? WindowCommand::ToggleFullscreen
+                                               : WindowCommand::None;
+        default:
+            return WindowCommand::None;
+    }
+}
+
+SdlWindow::SdlWindow() = default;
+
 SdlWindow::~SdlWindow() {
+    view_.reset();  // its textures belong to the renderer
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
 }
 
-bool SdlWindow::open(std::ostream& err) {
+bool SdlWindow::open(std::ostream& out, std::ostream& err) {
+    out_ = &out;
+    err_ = &err;
     // Touches come to us as touches; SDL must not turn them into mouse clicks
     // too (nor mouse clicks into touches).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -54,6 +82,12 @@ bool SdlWindow::open(std::ostream& err) {
         err << "cannonclimb: cannot create a renderer: " << SDL_GetError() << "\n";
         return false;
     }
+    try {
+        view_ = std::make_unique<SceneView>(kWidth, kHeight);
+    } catch (const std::exception& e) {
+        err << "cannonclimb: cannot load the art: " << e.what() << "\n";
+        return false;
+    }
     return true;
 }
 
@@ -63,29 +97,39 @@ void SdlWindow::setPaused(World& world, bool paused) {
     world.SetApplicationPaused(paused);
 }
 
-void SdlWindow::render(const World& world) {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    Letterbox box =
-        fitLetterbox(static_cast<float>(outW), static_cast<float>(outH),
-                     static_cast<float>(world.screenWidth), static_cast<float>(world.screenHeight));
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect area{static_cast<int>(box.x + 0.5f), static_cast<int>(box.y + 0.5f),
-                  static_cast<int>(box.w + 0.5f), static_cast<int>(box.h + 0.5f)};
-    SDL_SetRenderDrawColor(renderer_, 24, 28, 44, 255);
-    SDL_RenderFillRect(renderer_, &area);
-    SDL_RenderSetClipRect(renderer_, &area);
-    shapes_.draw(renderer_, world, box, ShapeView{});
-    SDL_RenderSetClipRect(renderer_, nullptr);
+void SdlWindow::toggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        *err_ << "cannonclimb: cannot switch fullscreen: " << SDL_GetError() << "\n";
+}
+
+void SdlWindow::saveScreenshot() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string path = freeScreenshotPath("", local);
+    if (SaveScreenshot(renderer_, path, view_->gameRect()))
+        *out_ << "cannonclimb: screenshot saved to " << path << std::endl;
+    else
+        *err_ << "cannonclimb: could not save the screenshot " << path << ": " << SDL_GetError()
+              << "\n";
+}
+
+void SdlWindow::capture(World& world, int framesRun, bool closing) {
+    if (!capture_ || capture_->done()) return;
+    SDL_Rect game = view_->gameRect();
+    if (closing)
+        capture_->finish(world, renderer_, &game);
+    else
+        capture_->afterFrame(world, framesRun, renderer_, &game);
+    if (capture_->failed()) *err_ << "cannonclimb: " << capture_->error() << "\n";
 }
 
 void SdlWindow::run(Session& session) {
     World& world = session.world();
     GameLoop& loop = session.loop();
     const std::optional<int> budget = session.options().frames;
-    SdlInput input(world.screenWidth, world.screenHeight);
+    SdlInput input(kWidth, kHeight);
     int winW = 0, winH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
     input.setWindowSize(winW, winH);
@@ -105,6 +149,8 @@ void SdlWindow::run(Session& session) {
                 setPaused(world, true);
             } else if (ev.type == SDL_APP_DIDENTERFOREGROUND) {
                 setPaused(world, false);
+            } else if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
+                view_->releaseTextures();  // made again from the art on the next frame
             } else if (ev.type == SDL_WINDOWEVENT) {
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -122,6 +168,20 @@ void SdlWindow::run(Session& session) {
                     default:
                         break;
                 }
+            } else if (ev.type == SDL_KEYDOWN && windowCommandFor(ev.key) != WindowCommand::None) {
+                switch (windowCommandFor(ev.key)) {
+                    case WindowCommand::ToggleOverlay:
+                        view_->toggleOverlay();
+                        break;
+                    case WindowCommand::ToggleFullscreen:
+                        toggleFullscreen();
+                        break;
+                    case WindowCommand::Screenshot:
+                        screenshotWanted_ = true;
+                        break;
+                    case WindowCommand::None:
+                        break;
+                }
             } else {
                 input.translate(ev, pending);
             }
@@ -134,7 +194,7 @@ void SdlWindow::run(Session& session) {
             accumulator += std::min(gap, kMaxFrameGap);
             int steps = 0;
             while (accumulator >= kFrameSeconds && steps < kMaxStepsPerFrame && running) {
-                loop.stepFrame(pending);
+                session.stepFrame(pending);
                 pending.clear();
                 accumulator -= kFrameSeconds;
                 ++steps;
@@ -144,7 +204,13 @@ void SdlWindow::run(Session& session) {
         } else {
             accumulator = 0;
         }
-        render(world);
+        view_->draw(world, renderer_);
+        // Pictures are read back between drawing and presenting.
+        capture(world, loop.framesRun(), false);
+        if (screenshotWanted_) {
+            screenshotWanted_ = false;
+            saveScreenshot();
+        }
         Uint64 beforePresent = SDL_GetPerformanceCounter();
         SDL_RenderPresent(renderer_);
         double presentSeconds =
@@ -156,12 +222,27 @@ void SdlWindow::run(Session& session) {
             if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         }
     }
+    // The picture still owed (the last frame): draw it once more to read it back.
+    if (capture_ && !capture_->done()) {
+        view_->draw(world, renderer_);
+        capture(world, loop.framesRun(), true);
+    }
 }
 
 int SdlWindow::runProgram(const Options& options, std::ostream& out, std::ostream& err) {
+    if (!options.screenshotFile.empty()) {
+        if (std::string why = FrameCapture::checkPath(options.screenshotFile); !why.empty())
+            throw UsageError(why);
+    }
     Session session(options, out, err);
     SdlWindow window;
-    if (!window.open(err)) return 1;
+    if (!window.open(out, err)) return 1;
+    std::optional<FrameCapture> shot;
+    if (!options.screenshotFile.empty()) {
+        shot.emplace(options.screenshotFile,
+                     options.screenshotFrame.value_or(FrameCapture::kLastFrame));
+        window.setCapture(&*shot);
+    }
     window.run(session);
     return session.finish();
 }

@@ -1,18 +1,26 @@
 #pragma once
 // The desktop window: a resizable, high-DPI aware portrait window showing the
-// game area letterboxed to 9:16, a fixed 1/60 s simulation paced by real time
-// (at most 4 steps per presented frame, vsync on), input from mouse, touch and
-// keys, and pause on focus loss or minimise.
+// game's art letterboxed to 9:16 at the display's pixel density, a fixed
+// 1/60 s simulation paced by real time (at most 4 steps per presented frame,
+// vsync on), input from mouse, touch and keys, and pause on focus loss or
+// minimise. Keys of the window itself: F3 debug shapes over the art, F11 or
+// Alt+Enter fullscreen, F12 a screenshot in the current directory.
 #include <SDL.h>
 
+#include <memory>
 #include <ostream>
-
-#include "platform/sdl/ShapeRenderer.h"
 
 namespace cc {
 
 struct Options;
 class Session;
+class World;
+class SceneView;
+class FrameCapture;
+
+// What a key press asks of the window rather than of the game.
+enum class WindowCommand { None, ToggleOverlay, ToggleFullscreen, Screenshot };
+WindowCommand windowCommandFor(const SDL_KeyboardEvent& key);
 
 class SdlWindow {
   public:
@@ -20,29 +28,38 @@ class SdlWindow {
     static constexpr int kHeight = 960;
     static constexpr int kMaxStepsPerFrame = 4;
 
-    SdlWindow() = default;
+    SdlWindow();
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Opens the window; returns false (and tells `err`) when it cannot.
-    bool open(std::ostream& err);
+    // Messages (screenshots saved) go to `out`.
+    bool open(std::ostream& out, std::ostream& err);
     // Runs until the window is closed or the frame budget (--frames) is spent.
     void run(Session& session);
+    // A picture to take at its frame, or when the window closes (not owned).
+    void setCapture(FrameCapture* capture) { capture_ = capture; }
 
     // Window mode of the program: builds the session, opens the window, runs.
     // Returns the exit code; throws UsageError for bad input files.
     static int runProgram(const Options& options, std::ostream& out, std::ostream& err);
 
   private:
-    void render(const World& world);
     void setPaused(World& world, bool paused);
+    void toggleFullscreen();
+    void saveScreenshot();
+    void capture(World& world, int framesRun, bool closing);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     bool sdlStarted_ = false;
     bool paused_ = false;
-    ShapeRenderer shapes_;
+    bool screenshotWanted_ = false;
+    std::unique_ptr<SceneView> view_;
+    FrameCapture* capture_ = nullptr;
+    std::ostream* out_ = nullptr;
+    std::ostream* err_ = nullptr;
 };
 
 }  // namespace cc

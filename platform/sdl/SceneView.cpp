@@ -1,0 +1,67 @@
+#include "platform/sdl/SceneView.h"
+
+#include <cmath>
+
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+
+namespace cc {
+
+SceneView::SceneView(int gameW, int gameH)
+    : SceneView(gameW, gameH, std::make_unique<RenderSystem>()) {}
+
+SceneView::SceneView(int gameW, int gameH, std::unique_ptr<RenderSystem> render)
+    : gameW_(gameW), gameH_(gameH), render_(std::move(render)) {}
+
+SceneView::~SceneView() = default;
+
+void SceneView::releaseTextures() {
+    render_->ReleaseTextures();
+}
+
+SDL_Rect SceneView::gameRect() const {
+    return {area_.x, area_.y, area_.pixelWidth(), area_.pixelHeight()};
+}
+
+ShapeView SceneView::shapeViewFor(World& world, const RenderSystem& render, float aspect) {
+    ShapeView view;
+    Camera* cam = Camera::main(world);
+    if (!cam) {
+        auto all = render.cameras(world);
+        if (!all.empty()) cam = all.front();
+    }
+    if (cam) {
+        view.center = cam->gameObject().position().xy();
+        view.worldWidth = 2 * cam->orthographicSize * aspect;
+    }
+    return view;
+}
+
+void SceneView::draw(World& world, SDL_Renderer* renderer) {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    box_ = fitLetterbox(static_cast<float>(outW), static_cast<float>(outH),
+                        static_cast<float>(gameW_), static_cast<float>(gameH_));
+    // Whole pixels for the corner keep blits 1:1 on a software renderer.
+    area_ = {gameW_, gameH_, static_cast<int>(std::lround(box_.x)),
+             static_cast<int>(std::lround(box_.y)), box_.scale};
+    SDL_Rect game = gameRect();
+    if (game.x > 0 || game.y > 0 || game.w < outW || game.h < outH) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    render_->Render(world, renderer, area_);
+
+    // A world without a camera shows nothing but its shapes.
+    if (overlay_ || render_->lastFrame().cameras == 0) {
+        Letterbox box = box_;
+        box.x = static_cast<float>(game.x);
+        box.y = static_cast<float>(game.y);
+        SDL_RenderSetClipRect(renderer, &game);
+        shapes_.draw(renderer, world, box,
+                     shapeViewFor(world, *render_, static_cast<float>(gameW_) / gameH_));
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+}
+
+}  // namespace cc
