@@ -321,8 +321,14 @@ void expectGameArea(std::pair<int, int> size) {
 // The real window loop on SDL's offscreen video driver: a few frames, the
 // chosen one captured between drawing and presenting, the last at close.
 TEST(SdlWindow, CapturesFramesFromTheWindowRenderer) {
+#ifdef CC_SANITIZE_BUILD
+    // The offscreen video driver loads and unloads the system's GL libraries, whose allocations
+    // the leak checker then reports without a module name. The plain build runs this test.
+    GTEST_SKIP() << "the offscreen video driver's GL libraries leak under the leak checker";
+#endif
     TempDir dir;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     Options o;
     o.frames = 4;
     o.dataDir = dir / "data";
@@ -333,6 +339,7 @@ TEST(SdlWindow, CapturesFramesFromTheWindowRenderer) {
         SdlWindow window;
         if (!window.open(out, err)) {
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
             GTEST_SKIP() << "no offscreen video driver: " << err.str();
         }
         FrameCapture atTwo(dir / "two.png", 2);
@@ -354,4 +361,5 @@ TEST(SdlWindow, CapturesFramesFromTheWindowRenderer) {
         expectGameArea(pngSize(dir / "last.png"));
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
