@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "gameplay/Balloon.h"
 #include "gameplay/Barrel.h"
+#include "gameplay/FinishLine.h"
 #include "gameplay/ObjectTimerFlasher.h"
+#include "gameplay/Wind.h"
 #include "platform/Collider2D.h"
 #include "platform/Collision2D.h"
 #include "platform/GameObject.h"
@@ -421,16 +424,16 @@ void CharacterBall::OnTriggerEnter2D(Collider2D& other) {
     if (tag == kTagCoin || tag == kTagTreasureChest) {
         // The zone's Collectible (pickups): Collect().
     } else if (tag == kTagFinish) {
-        // The zone's FinishLine (field objects): Trigger().
+        if (auto* line = other.gameObject().GetComponent<FinishLine>()) line->Trigger();
         FinishLevel();
     } else if (tag == kTagBalloon) {
-        // The zone's Balloon (field objects): PopBalloon().
+        if (auto* balloon = other.gameObject().GetComponent<Balloon>()) balloon->PopBalloon();
     }
 }
 
 void CharacterBall::OnTriggerStay2D(Collider2D& other) {
     if (other.gameObject().compareTag(kTagWind)) {
-        // Wind.GetWindFromObject(zone) (field objects) applies its force through ApplyWind.
+        if (Wind* wind = Wind::GetWindFromObject(&other.gameObject())) wind->ApplyWind(*this);
     }
 }
 

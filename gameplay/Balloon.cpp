@@ -1,0 +1,111 @@
+#include "gameplay/Balloon.h"
+
+#include "gameplay/PrefabInstance.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "run/GameManager.h"
+#include "run/ParticleManager.h"
+
+namespace cc {
+
+namespace {
+// Share of the gap to the wanted velocity closed each frame.
+constexpr float kVelocitySmoothing = 0.05f;
+}  // namespace
+
+void Balloon::Fields(FieldList<Balloon>& f) {
+    f.add("Visual", &Balloon::Visual)
+        .add("PopPFX", &Balloon::PopPFX)
+        .add("Collectible", &Balloon::Collectible)
+        .add("FloatModifiedWithoutObj", &Balloon::FloatModifiedWithoutObj)
+        .add("FallSpeed", &Balloon::FallSpeed)
+        .add("FloatSpeedRange", &Balloon::FloatSpeedRange)
+        .add("FloatChangeTimes", &Balloon::FloatChangeTimes)
+        .add("m_floatSpeed", &Balloon::m_floatSpeed)
+        .add("m_floatTimer", &Balloon::m_floatTimer)
+        .add("WindRange", &Balloon::WindRange)
+        .add("WindChangeTimes", &Balloon::WindChangeTimes)
+        .add("m_wind", &Balloon::m_wind)
+        .add("m_windTimer", &Balloon::m_windTimer)
+        .add("XRange", &Balloon::XRange)
+        .add("ActivateHeight", &Balloon::ActivateHeight)
+        .add("m_velocity", &Balloon::m_velocity)
+        .add("m_canMove", &Balloon::m_canMove)
+        .add("m_popped", &Balloon::m_popped)
+        .add("CleanupDistance", &Balloon::CleanupDistance);
+}
+
+void Balloon::Awake() {
+    NewWind();
+    NewFloat();
+}
+
+void Balloon::NewWind() {
+    Random& r = world().random();
+    m_wind = r.range(WindRange.x, WindRange.y);
+    m_windTimer = r.range(WindChangeTimes.x, WindChangeTimes.y);
+}
+
+void Balloon::NewFloat() {
+    Random& r = world().random();
+    m_floatSpeed = r.range(FloatSpeedRange.x, FloatSpeedRange.y);
+    m_floatTimer = r.range(FloatChangeTimes.x, FloatChangeTimes.y);
+}
+
+bool Balloon::IsCarriedObjectGone() const {
+    GameObject* carried = Collectible.get();
+    if (!carried) return true;
+    if (auto* placed = carried->GetComponent<PrefabInstance>()) {
+        GameObject* copy = placed->instance.get();
+        return !copy || copy->destroying() || !copy->activeSelf();
+    }
+    return false;
+}
+
+bool Balloon::WaitUntilSeen() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return false;
+    const float top = GameManager::OrthographicBounds().top();
+    if (gameObject().position().y > top - ActivateHeight) return false;
+    if (!gm->IsPlaying() || !gm->HasGameStarted()) return false;
+    // PowerupManager (power-ups): PowerupSeen() places the next balloon.
+    m_canMove = true;
+    return true;
+}
+
+void Balloon::Update() {
+    if (!m_canMove && !WaitUntilSeen()) return;
+    const float dt = world().time().deltaTime;
+
+    m_windTimer -= dt;
+    if (m_windTimer <= 0) NewWind();
+    m_floatTimer -= dt;
+    if (m_floatTimer <= 0) NewFloat();
+
+    float rise = m_floatSpeed;
+    if (m_popped)
+        rise = FallSpeed;
+    else if (IsCarriedObjectGone())
+        rise *= FloatModifiedWithoutObj;
+    m_velocity += (Vec3{m_wind, rise, 0} - m_velocity) * kVelocitySmoothing;
+
+    Vec3 p = gameObject().position() + m_velocity * dt;
+    p.x = clampf(p.x, XRange.x, XRange.y);
+    gameObject().setPosition(p);
+
+    if (p.y > GameManager::OrthographicBounds().top() + CleanupDistance)
+        world().Destroy(gameObject());
+}
+
+void Balloon::PopBalloon() {
+    if (m_popped) return;
+    if (GameObject* v = Visual.get()) v->SetActive(false);
+    m_popped = true;
+    // MissionManager (missions): PopBalloon().
+    if (auto* pm = ParticleManager::Instance())
+        pm->SpawnParticle(PopPFX, gameObject().position(), gameObject().rotation());
+}
+
+CC_COMPONENT(Balloon)
+
+}  // namespace cc

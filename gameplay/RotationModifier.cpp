@@ -1,0 +1,67 @@
+#include "gameplay/RotationModifier.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace cc {
+
+CC_COMPONENT(RotationModifier)
+
+void RotationModifier::Fields(FieldList<RotationModifier>& f) {
+    using R = RotationModifier;
+    f.add("DtModifier", &R::DtModifier)
+        .add("m_rotationSpeed", &R::m_rotationSpeed)
+        .add("m_rotationDuration", &R::m_rotationDuration)
+        .add("m_useBothRotations", &R::m_useBothRotations)
+        .add("m_rotation2Speed", &R::m_rotation2Speed)
+        .add("m_rotation2Duration", &R::m_rotation2Duration)
+        .add("m_currentSpeed", &R::m_currentSpeed)
+        .add("m_timer", &R::m_timer)
+        .add("m_body", &R::m_body)
+        .add("m_dtAdjust", &R::m_dtAdjust);
+}
+
+bool RotationModifier::IsMirrored() const {
+    return gameObject().lossyScale().x < 0;
+}
+
+void RotationModifier::OnEnable() {
+    if (!m_body) m_body = gameObject().GetComponent<Rigidbody2D>();
+    CopyChunkOffset(gameObject());
+    m_currentSpeed = IsMirrored() ? -m_rotationSpeed : m_rotationSpeed;
+    m_timer = m_rotationDuration;
+}
+
+void RotationModifier::Update() {
+    const float dt = ScaledDeltaTime();
+    const bool mirrored = IsMirrored();
+    if (m_useBothRotations) {
+        m_timer -= dt;
+        if (m_timer <= 0) {
+            const Vec3 unmirrored = mirrored ? -m_currentSpeed : m_currentSpeed;
+            if (unmirrored == m_rotationSpeed) {
+                m_currentSpeed = m_rotation2Speed;
+                m_timer = m_rotation2Duration;
+            } else {
+                m_currentSpeed = m_rotationSpeed;
+                m_timer = m_rotationDuration;
+            }
+            if (mirrored) m_currentSpeed = -m_currentSpeed;
+        }
+    }
+
+    // Angles as drawn: x and y are the object's own, z its world angle about the screen axis,
+    // so that a negated rate turns a mirrored object the mirrored way.
+    GameObject& o = gameObject();
+    const Vec3 step = m_currentSpeed * dt;
+    if (Rigidbody2D* body = m_body.get(); body && body->hasBody()) {
+        body->MoveRotation(body->rotation() + step.z);
+    } else {
+        const Vec3 e = o.localEulerAngles();
+        const float z = o.rotation() + step.z;
+        o.setLocalEulerAngles({e.x + step.x, e.y + step.y, e.z});
+        o.setRotation(z);
+    }
+}
+
+}  // namespace cc
