@@ -79,6 +79,7 @@ struct RoutineState {
     class Component* owner = nullptr;
     std::uint64_t id = 0;
     bool finished = false;
+    bool running = false;  // inside its own resume: a stop then only marks it finished
     ~RoutineState() {
         if (handle) handle.destroy();
     }

@@ -457,7 +457,16 @@ void World::resume(RoutineState& s) {
     if (s.finished || !s.handle) return;
     auto& p = s.handle.promise();
     p.wait = WaitState{};
+    s.running = true;
     s.handle.resume();
+    s.running = false;
+    if (s.finished) {
+        // Stopped from inside itself (its owner was disabled or destroyed): the frame is
+        // suspended again now, so it can go.
+        if (s.handle) s.handle.destroy();
+        s.handle = {};
+        return;
+    }
     if (s.handle.done()) {
         s.finished = true;
         std::exception_ptr err = s.handle.promise().error;
@@ -480,21 +489,23 @@ void World::resume(RoutineState& s) {
         w.until = time_.frameCount;
 }
 
+namespace {
+void stopState(RoutineState& s) {
+    if (s.finished) return;
+    s.finished = true;
+    if (s.running) return;  // resume() destroys it once it has suspended
+    if (s.handle) s.handle.destroy();
+    s.handle = {};
+}
+}  // namespace
+
 void World::stopRoutine(const RoutineHandle& h) {
-    auto& s = h.state();
-    if (!s || s->finished) return;
-    s->finished = true;
-    if (s->handle) s->handle.destroy();
-    s->handle = {};
+    if (h.state()) stopState(*h.state());
 }
 
 void World::stopRoutinesOf(const Component& owner) {
     for (auto& s : routines_)
-        if (s->owner == &owner && !s->finished) {
-            s->finished = true;
-            if (s->handle) s->handle.destroy();
-            s->handle = {};
-        }
+        if (s->owner == &owner) stopState(*s);
 }
 
 size_t World::runningRoutines() const {

@@ -32,6 +32,13 @@ public:
     Routine Child() {
         co_await Wait::Seconds(1.0f / 6.0f);  // 10 frames
     }
+    Routine SwitchesItselfOff() {
+        marks.push_back(1);
+        gameObject().SetActive(false);  // stops this very routine at its next wait
+        marks.push_back(2);
+        co_await Wait::Frame();
+        marks.push_back(3);
+    }
     Routine Forever() {
         for (;;) {
             marks.push_back(world().time().frameCount);
@@ -109,4 +116,17 @@ TEST(Routines, CannotStartOnAnInactiveOwner) {
     RoutineHandle h = r.StartCoroutine(r.Forever());
     EXPECT_FALSE(h.running());
     EXPECT_TRUE(r.marks.empty());
+}
+
+TEST(Routines, ARoutineThatSwitchesOffItsOwnObjectEndsAtItsNextWait) {
+    World w;
+    GameObject& o = w.CreateObject("o");
+    auto& r = o.AddComponent<Runner>();
+    RoutineHandle h = r.StartCoroutine(r.SwitchesItselfOff());
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(r.marks, (std::vector<int>{1, 2}));
+    o.SetActive(true);
+    for (int i = 0; i < 3; ++i) w.Step();
+    EXPECT_EQ(r.marks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(w.runningRoutines(), 0u);
 }
