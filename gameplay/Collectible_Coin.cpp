@@ -1,0 +1,31 @@
+#include "gameplay/Collectible_Coin.h"
+
+#include <vector>
+
+#include "gameplay/CharacterBall.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "run/GameManager.h"
+
+namespace cc {
+
+void Collectible_Coin::OnSpawn() {
+    Collectible::OnSpawn();
+    const std::vector<GameObject*> children = gameObject().children();
+    for (GameObject* child : children) child->SetActive(true);
+}
+
+void Collectible_Coin::Collect() {
+    if (!CollectOnce()) return;
+    if (!gameObject().compareTag(CharacterBall::kTagCoin)) return;
+    ReleaseCoin(gameObject().position(), 1);
+    gameObject().SetActive(false);
+}
+
+void Collectible_Coin::ReleaseCoin(Vec3 worldPos, int value) {
+    if (auto* gm = GameManager::InstanceIn(world())) gm->SpawnCoinFX(worldPos, value);
+}
+
+CC_COMPONENT(Collectible_Coin)
+
+}  // namespace cc

@@ -1,0 +1,18 @@
+#include "gameplay/Collectible_Life.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace cc {
+
+void Collectible_Life::Collect() {
+    if (!CollectOnce()) return;
+    // AudioManager (sound): PlaySound(Health) at the pickup.
+    if (auto* inventory = InventoryManager::InstanceIn(world()))
+        inventory->AddQty(InventoryManager::REVIVE, 1);  // stored at once
+    gameObject().SetActive(false);
+}
+
+CC_COMPONENT(Collectible_Life)
+
+}  // namespace cc

@@ -1,0 +1,84 @@
+#include "gameplay/PowerupManager.h"
+
+#include "gameplay/Balloon.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "run/GameManager.h"
+
+namespace cc {
+
+void PowerupManager::Fields(FieldList<PowerupManager>& f) {
+    f.add("SpawnHeightRange", &PowerupManager::SpawnHeightRange)
+        .add("SpawnHeightRangeLevels", &PowerupManager::SpawnHeightRangeLevels)
+        .add("SpawnXRange", &PowerupManager::SpawnXRange)
+        .add("PowerupPrefabs", &PowerupManager::PowerupPrefabs)
+        .add("m_nextSpawnPosition", &PowerupManager::m_nextSpawnPosition)
+        .add("m_balloons", &PowerupManager::m_balloons);
+}
+
+bool PowerupManager::IsEndlessMode() const {
+    // LevelManager (levels mode): IsEndlessMode. Without a level manager every run is endless.
+    return true;
+}
+
+void PowerupManager::OnEnable() {
+    m_nextSpawnPosition = {0, 0, 0};
+    for (const Ref<Balloon>& b : m_balloons)
+        if (Balloon* balloon = b.get()) world().Destroy(balloon->gameObject());
+    m_balloons.clear();
+    // LevelManager (levels mode): only when its instance exists, StartPlacing().
+}
+
+void PowerupManager::Update() {
+    for (size_t i = m_balloons.size(); i-- > 0;)
+        if (!m_balloons[i]) m_balloons.erase(m_balloons.begin() + static_cast<long>(i));
+}
+
+void PowerupManager::StartPlacing() {
+    NextSpawnPosition();
+    SpawnPowerup();
+}
+
+void PowerupManager::PowerupSeen() {
+    SpawnPowerup();
+}
+
+void PowerupManager::MoveDown(float height) {
+    for (const Ref<Balloon>& b : m_balloons)
+        if (Balloon* balloon = b.get()) balloon->gameObject().translate({0, -height, 0});
+}
+
+void PowerupManager::NextSpawnPosition() {
+    Random& r = world().random();
+    const float x = r.range(SpawnXRange.x, SpawnXRange.y);  // x is drawn first
+    const Vec2 step = IsEndlessMode() ? SpawnHeightRange : SpawnHeightRangeLevels;
+    const float dy = r.range(step.x, step.y);
+    m_nextSpawnPosition = {x, m_nextSpawnPosition.y + dy, 0};
+}
+
+Balloon* PowerupManager::SpawnPowerup() {
+    if (PowerupPrefabs.empty()) return nullptr;
+    const int picked = Utils::WeightedDraw(
+        PowerupPrefabs, [](Powerup& p) -> Utils::ProbabilityRegrowth& { return p.Chance; },
+        [](const Powerup& p) { return static_cast<bool>(p.Prefab); }, world().random());
+    const cc::Prefab* prefab = PowerupPrefabs[static_cast<size_t>(picked)].Prefab.get();
+    if (!prefab) return nullptr;  // the draw fell back to an entry without a template
+
+    const GameManager* gm = GameManager::InstanceIn(world());
+    const Vec3 at = m_nextSpawnPosition + (gm ? gm->m_levelOffset : Vec3{});
+    const float rotation = prefab->nodes()[static_cast<size_t>(prefab->roots().front())].euler.z;
+    GameObject& copy = Instantiate(world(), *prefab, at, rotation, &gameObject());
+    Balloon* balloon = copy.GetComponent<Balloon>();
+    if (!balloon) balloon = copy.GetComponentInChildren<Balloon>(true);
+    if (!balloon) {  // not a balloon template: nothing to place
+        world().DestroyImmediate(copy);
+        return nullptr;
+    }
+    m_balloons.emplace_back(balloon);
+    NextSpawnPosition();
+    return balloon;
+}
+
+CC_COMPONENT(PowerupManager)
+
+}  // namespace cc
