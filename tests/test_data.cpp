@@ -335,7 +335,7 @@ TEST(DataFields, EveryFieldKindIsReadAndRoundTrips) {
     ASSERT_EQ(p->m_entries.size(), 2u);
     EXPECT_EQ(p->m_entries[0].m_chance.m_spawnChance, 30);
     EXPECT_EQ(p->m_entries[0].m_chance.m_regrowthAmount, 10);
-    EXPECT_EQ(p->m_entries[0].m_prefab.get(), res.LoadPrefab("Pickups/Coin").get());
+    EXPECT_EQ(p->m_entries[0].m_prefab.get(), res.LoadPrefab("Loot/Coin").get());
     EXPECT_FALSE(p->m_entries[1].m_prefab);
 
     GameObject* child = root.find("Child");
@@ -348,7 +348,7 @@ TEST(DataFields, EveryFieldKindIsReadAndRoundTrips) {
     EXPECT_EQ(p->m_targets[0].get(), &root);
     EXPECT_EQ(p->m_targets[1].get(), grandchild);
     EXPECT_FALSE(p->m_targets[2]);
-    EXPECT_EQ(p->m_template.get(), res.LoadPrefab("Pickups/Coin").get());
+    EXPECT_EQ(p->m_template.get(), res.LoadPrefab("Loot/Coin").get());
 
     for (const char* f : {"m_float", "m_int", "m_bool", "m_string", "m_double", "m_vec2", "m_vec3",
                           "m_color", "m_mood", "m_ints", "m_points", "m_curve", "m_weight"})
@@ -358,7 +358,7 @@ TEST(DataFields, EveryFieldKindIsReadAndRoundTrips) {
     const FieldInfo* target = TypeRegistry::instance().find("DataTestProbe")->field("m_target");
     EXPECT_EQ(target->write(*p), (nlohmann::json{{"ref", "Probe/Child"}}));
     const FieldInfo* entries = TypeRegistry::instance().find("DataTestProbe")->field("m_entries");
-    EXPECT_EQ(entries->write(*p)[0]["m_prefab"], "Pickups/Coin");
+    EXPECT_EQ(entries->write(*p)[0]["m_prefab"], "Loot/Coin");
 }
 
 // ---------------------------------------------------------------- templates
@@ -403,7 +403,7 @@ TEST(DataTemplates, NestedTemplatesWithOverridesAndReferences) {
     EXPECT_EQ(silverInner->m_other.get(), silver->GetComponent<DataTestOther>());
 
     // Templates are shared, parsed once.
-    EXPECT_EQ(outer->m_template.get(), res.LoadPrefab("Pickups/Coin").get());
+    EXPECT_EQ(outer->m_template.get(), res.LoadPrefab("Loot/Coin").get());
     EXPECT_EQ(res.LoadPrefab("Nested/Holder").get(), holder.get());
     EXPECT_EQ(res.LoadPrefab("Life/Chunk")->objectCount(), 1u + 6 * 3 + 2 * 8);
 }
@@ -411,7 +411,7 @@ TEST(DataTemplates, NestedTemplatesWithOverridesAndReferences) {
 TEST(DataTemplates, InstancesAreIndependentCopies) {
     Resources res(kData);
     World w, other;
-    auto coin = res.LoadPrefab("Pickups/Coin");
+    auto coin = res.LoadPrefab("Loot/Coin");
     size_t before = w.objectCount();
     GameObject& a = Instantiate(w, *coin);
     GameObject& b = Instantiate(w, *coin);
@@ -512,24 +512,24 @@ TEST(DataTemplates, BrokenFilesAreRefusedWithFilePlaceAndReason) {
         {R"({"components": [{"type": "DataTestProbe", "m_other": {"ref": ""}}]})",
          "/components/0/m_other", "no DataTestOther component on \"(root)\""},
         {R"({"children": [{"id": "a"}, {"id": "a"}]})", "/children/1/id", "used twice"},
-        {R"({"children": [{"template": "Pickups/Nope"}]})", "/children/0/template",
-         "unknown template \"Pickups/Nope\""},
+        {R"({"children": [{"template": "Loot/Nope"}]})", "/children/0/template",
+         "unknown template \"Loot/Nope\""},
         {R"({"children": [{"template": "/etc/passwd"}]})", "/children/0/template",
          "bad template path"},
-        {R"({"components": [{"type": "DataTestProbe", "m_template": "../Pickups/Coin"}]})",
+        {R"({"components": [{"type": "DataTestProbe", "m_template": "../Loot/Coin"}]})",
          "/components/0/m_template", "bad template path"},
-        {R"({"components": [{"type": "DataTestProbe", "m_template": "Pickups/Gone"}]})",
-         "/components/0/m_template", "unknown template \"Pickups/Gone\""},
+        {R"({"components": [{"type": "DataTestProbe", "m_template": "Loot/Gone"}]})",
+         "/components/0/m_template", "unknown template \"Loot/Gone\""},
         {R"({"children": [{"template": "Scenes/TestScene"}]})", "/children/0/template",
          "is a scene, not a template"},
-        {R"({"children": [{"template": "Pickups/Coin", "components": []}]})",
+        {R"({"children": [{"template": "Loot/Coin", "components": []}]})",
          "/children/0/components", "change its fields with \"overrides\""},
-        {R"({"children": [{"template": "Pickups/Coin", "overrides": [{"path": "Visual/Nope"}]}]})",
+        {R"({"children": [{"template": "Loot/Coin", "overrides": [{"path": "Visual/Nope"}]}]})",
          "/children/0/overrides/0/path", "has no object \"Visual/Nope\""},
-        {R"({"children": [{"template": "Pickups/Coin",
+        {R"({"children": [{"template": "Loot/Coin",
               "overrides": [{"components": [{"type": "DataTestProbe"}]}]}]})",
          "/children/0/overrides/0/components/0/type", "has no \"DataTestProbe\" on \"Coin\""},
-        {R"({"children": [{"template": "Pickups/Coin",
+        {R"({"children": [{"template": "Loot/Coin",
               "overrides": [{"components": [{"type": "DataTestOther", "m_value": true}]}]}]})",
          "/children/0/overrides/0/components/0/m_value", "expected an integer"},
         // A cycle is reported where it closes, and the chain says how it was reached.
@@ -589,7 +589,7 @@ TEST(DataTemplates, AnErrorInsideANestedFileNamesThatFile) {
     }
     // A broken file is not remembered as loaded; a good one next to it still loads.
     EXPECT_THROW(res.LoadPrefab("Broken/BadField"), DataError);
-    EXPECT_NO_THROW(res.LoadPrefab("Pickups/Coin"));
+    EXPECT_NO_THROW(res.LoadPrefab("Loot/Coin"));
 }
 
 TEST(DataTemplates, AFailureWhileBuildingLeavesNothingBehind) {
@@ -619,7 +619,7 @@ TEST(DataTemplates, ResourcePathsStayInsideTheResourceFolder) {
     for (const char* bad : {"", "/etc/passwd", "../secret", "Levels/../../x", "Levels//L1", "./L1",
                             "Levels\\L1", "Levels/L1.json", "C:/x"})
         EXPECT_NE(Resources::CheckPath(bad), "") << bad;
-    Resources res(kData / "Pickups");
+    Resources res(kData / "Loot");
     EXPECT_THROW(res.LoadPrefab("../Probe/AllFields"), DataError);
     EXPECT_FALSE(res.Exists("../Probe/AllFields"));
     EXPECT_TRUE(res.Exists("Coin"));
@@ -627,7 +627,7 @@ TEST(DataTemplates, ResourcePathsStayInsideTheResourceFolder) {
     Resources data(kData);
     TempDir dir;
     auto stage = data.LoadPrefabFromFile(
-        dir.write("stage.json", R"({"children": [{"template": "Pickups/Coin"}]})"));
+        dir.write("stage.json", R"({"children": [{"template": "Loot/Coin"}]})"));
     EXPECT_EQ(stage->name(), "stage");
     EXPECT_EQ(stage->objectCount(), 4u);
 }
@@ -658,7 +658,7 @@ TEST(DataScenes, LoadingASceneKeepsKeepAliveRootsAndReplacesTheRest) {
     EXPECT_EQ(w.roots().size(), 4u);
     EXPECT_TRUE(res.LoadSceneData("TestScene")->isScene());
     EXPECT_EQ(res.LoadSceneData("TestScene")->name(), "TestScene");
-    EXPECT_THROW(res.LoadSceneData("../Pickups/Coin"), DataError);
+    EXPECT_THROW(res.LoadSceneData("../Loot/Coin"), DataError);
 }
 
 TEST(DataFiles, StrictJsonReading) {
