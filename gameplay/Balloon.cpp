@@ -1,5 +1,6 @@
 #include "gameplay/Balloon.h"
 
+#include "gameplay/PowerupManager.h"
 #include "gameplay/PrefabInstance.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -68,7 +69,7 @@ bool Balloon::WaitUntilSeen() {
     const float top = GameManager::OrthographicBounds().top();
     if (gameObject().position().y > top - ActivateHeight) return false;
     if (!gm->IsPlaying() || !gm->HasGameStarted()) return false;
-    // PowerupManager (power-ups): PowerupSeen() places the next balloon.
+    if (auto* powerups = PowerupManager::InstanceIn(world())) powerups->PowerupSeen();
     m_canMove = true;
     return true;
 }

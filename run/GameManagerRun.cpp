@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gameplay/CharacterBall.h"
+#include "gameplay/PowerupManager.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
@@ -91,7 +92,10 @@ void GameManager::Reset() {
         markers->setEnabled(false);
         markers->setEnabled(true);
     }
-    // PowerupManager: disable and re-enable.
+    if (auto* powerups = PowerupManager::InstanceIn(world())) {
+        powerups->setEnabled(false);
+        powerups->setEnabled(true);
+    }
     if (auto* follow = FollowBall::InstanceIn(world())) follow->Reset();
     for (BackgroundSystem* strips : gameObject().GetComponents<BackgroundSystem>()) {
         if (!strips->isActiveAndEnabled()) continue;
