@@ -8,6 +8,7 @@
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "run/CacheDepot.h"
+#include "run/ChallengeSystem.h"
 #include "run/GameManager.h"
 
 namespace cc {
@@ -78,8 +79,9 @@ Routine BackgroundSystem::Prepare() {
 
 void BackgroundSystem::Update() {
     // MenuManager: nothing this frame while the active menu has m_stopBackgrounds set.
-    // ChallengeSystem (endless generation): UpdateStack(its ChallengeCacheDistance); without a
-    // chunk spawner no strips are added.
+    // Without a chunk spawner no strips are added.
+    if (const auto* spawner = ChallengeSystem::InstanceIn(world()))
+        UpdateStack(spawner->ChallengeCacheDistance);
 }
 
 void BackgroundSystem::UpdateStack(float spawnMargin) {

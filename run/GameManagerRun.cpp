@@ -11,6 +11,7 @@
 #include "run/BackgroundSystem.h"
 #include "run/CacheDepot.h"
 #include "run/Challenge.h"
+#include "run/ChallengeSystem.h"
 #include "run/DistanceMarkerManager.h"
 #include "run/FollowBall.h"
 #include "run/GameManager.h"
@@ -87,7 +88,11 @@ void GameManager::Reset() {
     }
     gameObject().setPosition({0, 0, 0});
     if (Challenge* start = m_startChallenge.get()) start->gameObject().SetActive(false);
-    // ChallengeSystem (endless generation): deactivate and reactivate its object, enable it.
+    if (auto* spawner = ChallengeSystem::InstanceIn(world())) {
+        spawner->gameObject().SetActive(false);
+        spawner->gameObject().SetActive(true);
+        spawner->setEnabled(true);
+    }
     if (auto* markers = DistanceMarkerManager::InstanceIn(world())) {
         markers->setEnabled(false);
         markers->setEnabled(true);
@@ -110,7 +115,7 @@ Routine GameManager::PlayRoutine() {
     Reset();
     if (Challenge* start = m_startChallenge.get()) {
         start->gameObject().SetActive(true);
-        // Challenge::OnSpawn (chunk respawn, with endless generation) restores its start state.
+        start->OnSpawn();
     }
     // MenuManager: RemoveAllMenus(stopMusic true), then ShowHud(showSeq true).
     CountStoredGame();
