@@ -4,6 +4,7 @@
 
 #include "gameplay/BarrelManager.h"
 #include "gameplay/CharacterBall.h"
+#include "gameplay/EffectSpawn.h"
 #include "gameplay/PredictionLine.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
@@ -19,6 +20,18 @@ CC_COMPONENT(Barrel)
 
 namespace {
 constexpr float kBlinkWindow = 2.0f;  // seconds before the end of a countdown that blink
+
+// An exploding barrel blows up: the blast and the debris at its pose, then it switches off.
+// Effects riding on it (the catch flash) go back to the cache first: switched off with it they
+// would stay taken, and a rebuilt stage would destroy them.
+void explode(Barrel& barrel) {
+    World& world = barrel.world();
+    GameObject& self = barrel.gameObject();
+    SpawnEffect(world, barrel.ExplosionPrefab, self);
+    SpawnEffect(world, barrel.ExplosionPlacePrefab, self);
+    ReturnAttachedEffects(world, self);
+    self.SetActive(false);
+}
 }  // namespace
 
 // --- Registration.
@@ -108,7 +121,7 @@ void Barrel::Catch(CharacterBall* ball) {
     m_lerpingTimer = 0;
     m_lerpingDuration = BarrelLerpTime;
 
-    // CaughtParticle: ParticleManager.SpawnParticle(CaughtParticle, this barrel).
+    SpawnEffectOn(world(), CaughtParticle, gameObject());
     SetTrigger(CaughtAnimation);
 
     if (PredictionVisual && !PredictionVisual->activeSelf()) {
@@ -220,7 +233,7 @@ bool Barrel::FirePressed() const {
 // --- Fire, glides, drop.
 
 void Barrel::Fire() {
-    // ShootParticle: ParticleManager.SpawnParticle(ShootParticle, position, rotation).
+    SpawnEffect(world(), ShootParticle, gameObject());
     SetTrigger(ShootAnimation);
 
     if (CharacterBall* ball = m_caughtObject.get()) {
@@ -238,10 +251,7 @@ void Barrel::Fire() {
         m_caughtObject.reset();
     }
 
-    if (m_explodesOnFire) {
-        // ExplosionPrefab and ExplosionPlacePrefab: ParticleManager.SpawnParticle at the barrel.
-        gameObject().SetActive(false);
-    }
+    if (m_explodesOnFire) explode(*this);
 }
 
 void Barrel::LerpToAsNextBarrel(CharacterBall* ball, float duration) {
@@ -292,11 +302,10 @@ void Barrel::DropBall() {
 void Barrel::DisableFor(float time) {
     DropBall();
     if (m_explodesOnFire) {
-        // ExplosionPrefab and ExplosionPlacePrefab: ParticleManager.SpawnParticle at the barrel.
-        gameObject().SetActive(false);
+        explode(*this);
     } else {
         m_disabledTimer = time;
-        // ExplosionPrefab: ParticleManager.SpawnParticle at the barrel.
+        SpawnEffect(world(), ExplosionPrefab, gameObject());
     }
 }
 

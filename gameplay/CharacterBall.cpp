@@ -6,6 +6,7 @@
 
 #include "gameplay/Balloon.h"
 #include "gameplay/Barrel.h"
+#include "gameplay/EffectSpawn.h"
 #include "gameplay/FinishLine.h"
 #include "gameplay/ObjectTimerFlasher.h"
 #include "gameplay/Wind.h"
@@ -34,6 +35,13 @@ constexpr const char* kInitialJumpTrigger = "BarrelEnterFirst";
 bool isHazardTag(const std::string& tag) {
     return tag == CharacterBall::kTagHazard || tag == CharacterBall::kTagHazardFire ||
            tag == CharacterBall::kTagHazardSharp;
+}
+
+// The magnet effect rides on the ball, which the next run destroys: when this run of the ball
+// is over (death, finish) the copy goes back to the cache instead of going down with it.
+void handBackMagnetEffect(CharacterBall& ball) {
+    if (GameObject* fx = ball.MagnetPFX.get()) ReturnEffect(ball.world(), *fx);
+    ball.MagnetPFX.reset();
 }
 }  // namespace
 
@@ -380,7 +388,7 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
 
     if (isHazardTag(tag) && !m_boostInvincibility) {
         if (IsShieldEnabled()) {
-            // ShieldBreakParticle at the ball: ParticleManager.SpawnParticle.
+            SpawnEffect(world(), ShieldBreakParticle, gameObject());
             if (auto* shake = CameraShake::InstanceIn(world()))
                 shake->ShakeCamera(WallShakeDuration, WallShakeAmplitude);
             if (Barrel* b = m_caughtBarrel.get()) b->DropBall();
@@ -410,7 +418,7 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
         if (auto* gm = GameManager::Instance(); gm && gm->TimeSinceWallBonus() >= 0.2f) {
             gm->SetCurrentScore(gm->CurrentScore() + gm->WallBonus);
             gm->SetTimeSinceWallBonus(0);
-            // HitWallParticle at the ball: ParticleManager.SpawnParticle.
+            SpawnEffect(world(), HitWallParticle, gameObject());
         }
     }
     PlayAnimation(BallAnimations::ANIM_IMPACT);
@@ -445,7 +453,8 @@ void CharacterBall::OnTriggerExit2D(Collider2D& other) {
 }
 
 void CharacterBall::FinishLevel() {
-    // FinishedLevelParticle at the ball: ParticleManager.SpawnParticle.
+    SpawnEffect(world(), FinishedLevelParticle, gameObject());
+    handBackMagnetEffect(*this);
     if (m_body) m_body->gravityScale = 0;  // coasts on with its velocity
     m_finishedLevel = true;
     if (auto* gm = GameManager::Instance()) gm->LevelFinished();
@@ -456,8 +465,12 @@ void CharacterBall::FinishLevel() {
 void CharacterBall::Die(DEATH_TYPE type) {
     if (Barrel* b = m_caughtBarrel.get()) b->DropBall();
     if (Barrel* b = m_lerpingBarrel.get()) b->CancelLerping();
-    // The type's effect (DeathParticle, DeathSharpParticle, DeathFireParticle) at the ball
-    // through ParticleManager.SpawnParticle, and its sound through AudioManager.PlaySound.
+    const TemplateRef& effect = type == DEATH_TYPE::FIRE    ? DeathFireParticle
+                                : type == DEATH_TYPE::SHARP ? DeathSharpParticle
+                                                            : DeathParticle;
+    SpawnEffect(world(), effect, gameObject());
+    handBackMagnetEffect(*this);
+    // AudioManager.PlaySound: CharacterDeath, DeathSharp or DeathFire by the type.
     m_lastDeath = type;
     PlayAnimation(BallAnimations::ANIM_DIE);
     m_dead = true;

@@ -3,9 +3,12 @@
 
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
+#include "gameplay/EffectSpawn.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Rigidbody2D.h"
+#include "platform/World.h"
+#include "progression/InventoryManager.h"
 #include "run/CameraShake.h"
 
 namespace cc {
@@ -51,7 +54,7 @@ void CharacterBall::BoostStep(float dt) {
             c->setLocalPosition({});
         }
         if (BoostPFX) BoostPFX->SetActive(false);
-        // BoostEndPFX at the ball: ParticleManager.SpawnParticle.
+        SpawnEffect(world(), BoostEndPFX, gameObject());
         PlayAnimation(BallAnimations::ANIM_FLYING);
     }
 }
@@ -62,16 +65,22 @@ void CharacterBall::EnableMagnet(float radius, float duration) {
     m_magnetDuration = duration;
     if (m_magnetCollider) m_magnetCollider->radius = radius;
     // A new magnet replaces the running effect.
-    if (MagnetPFX) MagnetPFX->SetActive(false);
+    if (MagnetPFX) ReturnEffect(world(), *MagnetPFX);
     MagnetPFX.reset();
-    // The effect MagnetPFXs[level], level = InventoryManager.GetQty(POWERUP_MAGNET) clamped to
-    // the list's last index, spawned on the ball (ParticleManager.SpawnParticle) into MagnetPFX.
+    // The effect of the player's magnet upgrade level, riding on the ball.
+    if (!MagnetPFXs.empty()) {
+        const auto* inventory = InventoryManager::InstanceIn(world());
+        const int qty = inventory ? inventory->GetQty(InventoryManager::POWERUP_MAGNET) : 0;
+        const int level = std::clamp(qty, 0, static_cast<int>(MagnetPFXs.size()) - 1);
+        MagnetPFX = SpawnEffectOn(world(), MagnetPFXs[static_cast<size_t>(level)], gameObject());
+    }
     if (MagnetContainer) MagnetContainer->SetActive(true);
     // AudioManager.PlaySound(MagnetOn); the loop MagnetLP (fade-in 0.25 s) into m_magnetLoop.
 }
 
 void CharacterBall::MagnetEnd() {
-    if (MagnetPFX) MagnetPFX->SetActive(false);
+    // Hidden, and back in the cache rather than left on the ball.
+    if (MagnetPFX) ReturnEffect(world(), *MagnetPFX);
     MagnetPFX.reset();
     if (MagnetContainer) MagnetContainer->SetActive(false);
     if (m_magnetLoop) {

@@ -128,7 +128,7 @@ void MovementModifier::CueStep(float oldTime, float newTime) {
     // AudioManager: PlaySound(m_sfx) at the object.
     if (m_shaker) m_shaker->TriggerShake();
     if (m_pfx) {
-        if (auto* pm = ParticleManager::Instance()) {
+        if (auto* pm = ParticleManager::InstanceIn(world())) {
             const GameObject& at = m_pfxPivot ? *m_pfxPivot : gameObject();
             pm->SpawnParticle(m_pfx, at.position(), at.rotation());
         }
