@@ -3,16 +3,20 @@
 #include "gameplay/CharacterBall.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gameplay/Balloon.h"
 #include "gameplay/Barrel.h"
+#include "gameplay/Collectible.h"
 #include "gameplay/EffectSpawn.h"
 #include "gameplay/FinishLine.h"
 #include "gameplay/ObjectTimerFlasher.h"
+#include "gameplay/PowerupManager.h"
 #include "gameplay/Wind.h"
 #include "platform/Collider2D.h"
 #include "platform/Collision2D.h"
 #include "platform/GameObject.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
@@ -430,7 +434,10 @@ void CharacterBall::OnTriggerEnter2D(Collider2D& other) {
     if (m_dead || m_finishedLevel) return;
     const std::string& tag = other.gameObject().tag();
     if (tag == kTagCoin || tag == kTagTreasureChest) {
-        // The zone's Collectible (pickups): Collect().
+        // The magnet zone on the ball reports its pickups here too: only what the ball itself
+        // touches is collected; the magnet pulls the rest (MagnetTrigger).
+        if (!TouchesBall(other)) return;
+        if (auto* pickup = other.gameObject().GetComponent<Collectible>()) pickup->Collect();
     } else if (tag == kTagFinish) {
         if (auto* line = other.gameObject().GetComponent<FinishLine>()) line->Trigger();
         FinishLevel();
@@ -495,10 +502,25 @@ void CharacterBall::Revive() {
 
 // --- Snap-back (endless mode).
 
+bool CharacterBall::TouchesBall(Collider2D& other) {
+    const auto* circle = dynamic_cast<const CircleCollider2D*>(m_collider.get());
+    if (!circle) return true;
+    const Vec3 scale = gameObject().lossyScale();
+    const float radius = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    // Contacts are found during the step: allow for the distance moved in one step.
+    const float speed = m_body ? m_body->velocity.length() : 0.f;
+    const float reach = radius + speed * world().time().fixedDeltaTime;
+    const Vec2 centre = gameObject().transformPoint(circle->offset);
+    for (Collider2D* c : world().physics().OverlapCircle(centre, reach))
+        if (c == &other) return true;
+    return false;
+}
+
 void CharacterBall::SnapBackTest() {
-    // Endless mode is LevelManager.IsEndlessMode with a LevelManager present; without one the
-    // world never snaps back.
-    const bool endless = false;
+    // Endless mode as GameManager reads it: the level manager's mode, and endless while there is
+    // no level manager (there are no levels to play then).
+    const GameManager* gm = GameManager::InstanceIn(world());
+    const bool endless = !gm || gm->IsEndlessMode();
     if (endless && gameObject().position().y >= kSnapBackHeight) SnapBackWorld(kSnapBackHeight);
 }
 
@@ -506,7 +528,7 @@ void CharacterBall::SnapBackWorld(float height) {
     if (auto* gm = GameManager::Instance()) gm->SnapBack(height);
     if (auto* depot = CacheDepot::InstanceIn(world()))
         depot->gameObject().translate({0, -height, 0});
-    // PowerupManager.MoveDown(height).
+    if (auto* powerups = PowerupManager::InstanceIn(world())) powerups->MoveDown(height);
     if (auto* follow = FollowBall::InstanceIn(world())) follow->SnapBack(height);
     gameObject().translate({0, -height, 0});
 }

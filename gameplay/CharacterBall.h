@@ -182,6 +182,8 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     void ShieldEnd(bool withSound);
     void FinishLevel();
     void SnapBackTest();
+    // Whether `other` touches the ball's own collider (not only its magnet zone).
+    bool TouchesBall(Collider2D& other);
     void SetColliderTrigger(bool trigger);
     float ScreenWidthPixels() const;
 

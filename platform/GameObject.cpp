@@ -10,7 +10,9 @@ namespace cc {
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
-GameObject::~GameObject() { markDead(); }
+GameObject::~GameObject() {
+    markDead();
+}
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
@@ -75,7 +77,9 @@ void GameObject::setPosition(Vec3 p) {
     setLocalPosition({local.x, local.y, z});
 }
 
-float GameObject::parentAngle() const { return parent_ ? parent_->rotation() : 0.f; }
+float GameObject::parentAngle() const {
+    return parent_ ? parent_->rotation() : 0.f;
+}
 
 float GameObject::parentMirrorSign() const {
     return (parent_ && parent_->worldMatrix().det() < 0) ? -1.f : 1.f;
@@ -101,8 +105,12 @@ Vec3 GameObject::lossyScale() const {
     return s;
 }
 
-Vec2 GameObject::up() const { return worldMatrix().vector({0, 1}).normalized(); }
-Vec2 GameObject::right() const { return worldMatrix().vector({1, 0}).normalized(); }
+Vec2 GameObject::up() const {
+    return worldMatrix().vector({0, 1}).normalized();
+}
+Vec2 GameObject::right() const {
+    return worldMatrix().vector({1, 0}).normalized();
+}
 
 // ---------------------------------------------------------------- hierarchy
 
@@ -134,8 +142,12 @@ bool GameObject::isDescendantOf(const GameObject& other) const {
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
+    // An object on its way out stays where it is: moving it out of a tree that is being
+    // destroyed would leave its new parent pointing at freed memory.
+    if (destroying_) return;
     if (newParent && newParent->isDescendantOf(*this))
-        throw std::logic_error("SetParent: '" + name_ + "' cannot become a child of its own descendant");
+        throw std::logic_error("SetParent: '" + name_ +
+                               "' cannot become a child of its own descendant");
     if (newParent && &newParent->world() != world_)
         throw std::logic_error("SetParent: objects belong to different worlds");
 
@@ -157,7 +169,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         setRotation(worldRot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
-        setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
+        setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                       safeDiv(worldScale.z, ps.z)});
     }
 
     if (!attached_ || (parent_ && !parent_->attached_)) return;
@@ -173,7 +186,8 @@ GameObject* GameObject::find(const std::string& path) const {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const GameObject* next = nullptr;
         for (GameObject* c : cur->children_)
             if (c->name_ == part && !c->destroying_) {

@@ -150,9 +150,10 @@ class GameManager : public MonoSingleton<GameManager> {
     void Start() override;
     void Update() override;
 
-  private:
     // Whether this run is in endless mode (the level manager decides; none means endless).
     bool IsEndlessMode() const;
+
+  private:
     // The end-of-run bookkeeping shared by both endings.
     void EndOfRunTasks();
 

@@ -749,7 +749,7 @@ TEST(ChallengeSpawning, AfterTheWorldMovesDownTheNextPieceFollowsInLevelCoordina
 
 // A catch by a player barrel at height 100 or more moves the whole world down by 100 in the
 // same frame. Enabled once the ball snaps back in a run without a level manager (endless).
-TEST(ChallengeSpawning, DISABLED_ACatchAtHeight100SnapsTheWorldBack) {
+TEST(ChallengeSpawning, ACatchAtHeight100SnapsTheWorldBack) {
     struct Case {
         float y;
         bool snaps;
@@ -767,7 +767,11 @@ TEST(ChallengeSpawning, DISABLED_ACatchAtHeight100SnapsTheWorldBack) {
         FollowBall& follow = rig.AddComponent<FollowBall>();
         s.addSpawner({entry("A"), entry("B")});
         s.steps(2);
-        ASSERT_TRUE(strips.AddStrip());
+        // The spawner's frames already stack strips; make sure at least one is placed.
+        if (!strips.m_lastObject) {
+            ASSERT_TRUE(strips.AddStrip());
+        }
+        ASSERT_TRUE(strips.m_lastObject);
 
         // A player barrel in the depot's world at c.y, the camera on it.
         GameObject& barrelObj = s.w.CreateObject("Barrel", &depot.gameObject());

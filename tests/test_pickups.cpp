@@ -662,7 +662,7 @@ TEST(PowerupManager, SnapBackMovesTheBalloonsDownWithTheWorldAndPlacingGoesOnInL
 // it enters (CharacterBall::OnTriggerEnter2D), the balloon to report PowerupSeen and the ball's
 // snap-back to call MoveDown.
 
-TEST(Wiring, DISABLED_BallCollectsAPulledCoinWhenItTouchesItAndCreditsItOnce) {
+TEST(Wiring, BallCollectsAPulledCoinWhenItTouchesItAndCreditsItOnce) {
     Scene s;
     CharacterBall& ball = s.ball({0, 0, 0});
     CountingCoin& pulled = s.pickup<CountingCoin>("Coin", {2, 0, 0});
@@ -679,7 +679,7 @@ TEST(Wiring, DISABLED_BallCollectsAPulledCoinWhenItTouchesItAndCreditsItOnce) {
     EXPECT_EQ(pulled.released.size(), 1u);
 }
 
-TEST(Wiring, DISABLED_BalloonWaitsAboveTheScreenUntilSeenThenTheNextGoesUp) {
+TEST(Wiring, BalloonWaitsAboveTheScreenUntilSeenThenTheNextGoesUp) {
     Scene s;
     GameManager& gm = s.gameManager();
     GameObject& cam = s.camera({0, 0, -10});  // the view's top is at 8
@@ -700,7 +700,7 @@ TEST(Wiring, DISABLED_BalloonWaitsAboveTheScreenUntilSeenThenTheNextGoesUp) {
     EXPECT_EQ(pm.m_balloons.size(), 2u);
 }
 
-TEST(Wiring, DISABLED_BallSnapBackMovesTheWaitingBalloon) {
+TEST(Wiring, BallSnapBackMovesTheWaitingBalloon) {
     Scene s;
     s.gameManager();
     CharacterBall& ball = s.ball({0, 100, 0});
