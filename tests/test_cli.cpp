@@ -16,55 +16,16 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/InputScript.h"
+#include "tests/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using namespace cc::testing_support;
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// A fresh directory per test, removed afterwards.
-class CliTest : public ::testing::Test {
+class CliTest : public ProgramTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "cc_cli_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-
-    // Runs the binary with `args` (each quoted), capturing both streams.
-    RunResult run(const std::vector<std::string>& args, const std::string& envPrefix = "") const {
-        std::string cmd = envPrefix + quoted(CC_BINARY);
-        for (const std::string& a : args) cmd += " " + quoted(a);
-        cmd += " 2>" + quoted(path("stderr.txt"));
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = readFile(path("stderr.txt"));
-        return r;
-    }
-
     // A headless run with its report on standard output, in a private data dir.
     nlohmann::json runReport(std::vector<std::string> args) const {
         std::vector<std::string> all = {"--headless", "--data-dir", path("data"), "--report", "-"};
@@ -76,17 +37,9 @@ class CliTest : public ::testing::Test {
         return j;
     }
 
-    static std::string readFile(const std::string& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
     void writeFile(const std::string& name, const std::string& text) const {
         std::ofstream(path(name), std::ios::binary) << text;
     }
-
-    fs::path dir;
 };
 
 const std::string kHeader = "{\"format\": \"cannonclimb-input\", \"version\": 1}\n";

@@ -26,26 +26,16 @@
 #include "run/GameManager.h"
 #include "run/RunTrace.h"
 #include "run/StageBuilder.h"
+#include "tests/ProgramRun.h"
 
 namespace fs = std::filesystem;
+
+using namespace cc::testing_support;
 
 namespace {
 
 const std::string kTestStage = std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json";
 const std::string kE2eData = std::string(CC_TEST_DATA_DIR) + "/e2e/";
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string readFile(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::vector<nlohmann::json> readLines(const std::string& p) {
     std::vector<nlohmann::json> out;
@@ -54,41 +44,8 @@ std::vector<nlohmann::json> readLines(const std::string& p) {
     return out;
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-class RunE2eTest : public ::testing::Test {
+class RunE2eTest : public ProgramTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "cc_e2e_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-
-    RunResult run(const std::vector<std::string>& args) const {
-        std::string cmd = quoted(CC_BINARY);
-        for (const std::string& a : args) cmd += " " + quoted(a);
-        cmd += " 2>" + quoted(path("stderr.txt"));
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = readFile(path("stderr.txt"));
-        return r;
-    }
-
     // A headless run with its report on standard output, in the data dir `data`.
     nlohmann::json report(std::vector<std::string> args, const std::string& data = "data") const {
         std::vector<std::string> all = {"--headless", "--data-dir", path(data), "--report", "-"};
@@ -99,8 +56,6 @@ class RunE2eTest : public ::testing::Test {
         EXPECT_FALSE(j.is_discarded()) << r.out;
         return j;
     }
-
-    fs::path dir;
 };
 
 }  // namespace
