@@ -4,6 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "run/GameManager.h"
+#include "run/StageBuilder.h"
 
 namespace cc {
 
@@ -17,8 +18,9 @@ void PowerupManager::Fields(FieldList<PowerupManager>& f) {
 }
 
 bool PowerupManager::IsEndlessMode() const {
-    // LevelManager (levels mode): IsEndlessMode. Without a level manager every run is endless.
-    return true;
+    // LevelManager (levels mode): IsEndlessMode. Until the level manager exists, a run that
+    // climbs a level stage is the levels mode.
+    return !StageBuilder::PlaysALevel(world());
 }
 
 void PowerupManager::OnEnable() {

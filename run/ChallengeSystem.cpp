@@ -12,6 +12,7 @@
 #include "run/CacheDepot.h"
 #include "run/Challenge.h"
 #include "run/GameManager.h"
+#include "run/StageBuilder.h"
 
 namespace cc {
 
@@ -102,6 +103,8 @@ void ChallengeSystem::OnEnable() {
 void ChallengeSystem::Update() {
     if (!IsInstance()) return;
     if (!CharacterBall::InstanceIn(world())) return;
+    // A level stage is built on the start chunk: nothing is generated above it.
+    if (StageBuilder::PlaysALevel(world())) return;
     const GameManager* gm = GameManager::InstanceIn(world());
     const float spawnY = cachedPos.y + (gm ? gm->m_levelOffset.y : 0.f);
     const Camera* cam = Camera::main(world());

@@ -2,6 +2,8 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "run/Challenge.h"
+#include "run/GameManager.h"
 
 namespace cc {
 
@@ -17,6 +19,14 @@ void StageBuilder::Rebuild() {
     built_.reset();
     if (!Stage || !gameObject().activeInHierarchy()) return;
     built_ = &Instantiate(world(), *Stage, &gameObject());
+}
+
+bool StageBuilder::PlaysALevel(const World& world) {
+    const GameManager* gm = GameManager::InstanceIn(world);
+    const Challenge* start = gm ? gm->m_startChallenge.get() : nullptr;
+    const StageBuilder* builder =
+        start ? start->gameObject().GetComponentInChildren<StageBuilder>(true) : nullptr;
+    return builder && builder->Stage;
 }
 
 }  // namespace cc

@@ -27,6 +27,10 @@ class StageBuilder : public Component {
 
     void OnEnable() override { Rebuild(); }
 
+    // Whether the run in `world` climbs a level: the start chunk's builder has a stage. Without
+    // one the run is endless and the chunk spawner builds the world as the ball climbs.
+    static bool PlaysALevel(const World& world);
+
   private:
     Ref<GameObject> built_;
 };

@@ -15,6 +15,7 @@
 #include "platform/Prefab.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
+#include "platform/app/GameSetup.h"
 #include "platform/render/ParticleSystem.h"
 #include "run/AutoPlayer.h"
 #include "run/CacheDepot.h"
@@ -35,6 +36,7 @@ struct GameScene {
     GameScene() {
         w.makeCurrent();
         Resources::shared().LoadScene(w, "Game");
+        GameSetup::placeStage(w, Resources::shared().LoadPrefab("Levels/TestStage"));
     }
     void step() {
         for (const InputEvent& e : player.NextEvents()) w.input().apply(e);

@@ -22,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
+#include "platform/app/GameSetup.h"
 #include "run/AutoPlayer.h"
 #include "run/GameManager.h"
 #include "run/RunTrace.h"
@@ -223,7 +224,10 @@ namespace {
 // The game scene with the test stage, played by the built-in player.
 class GameSceneTest : public ::testing::Test {
   protected:
-    void SetUp() override { cc::Resources::shared().LoadScene(world, "Game"); }
+    void SetUp() override {
+        cc::Resources::shared().LoadScene(world, "Game");
+        cc::GameSetup::placeStage(world, cc::Resources::shared().LoadPrefab("Levels/TestStage"));
+    }
 
     void step() {
         for (const cc::InputEvent& e : player.NextEvents()) world.input().apply(e);

@@ -41,16 +41,18 @@ void GameSetup::build(World& world, const std::string& stageFile) {
         }
     }
     res.LoadScene(world, kSceneName);
-    if (stage) {
-        StageBuilder* builder = findStageBuilder(world);
-        if (!builder)
-            throw DataError(std::string("Scenes/") + kSceneName +
-                            ".json: no StageBuilder to place the stage on");
-        try {
-            builder->SetStage(TemplateRef(stage));
-        } catch (const DataError& e) {
-            throw UsageError(e.what());
-        }
+    if (stage) placeStage(world, std::move(stage));
+}
+
+void GameSetup::placeStage(World& world, std::shared_ptr<const Prefab> stage) {
+    StageBuilder* builder = findStageBuilder(world);
+    if (!builder)
+        throw DataError(std::string("Scenes/") + kSceneName +
+                        ".json: no StageBuilder to place the stage on");
+    try {
+        builder->SetStage(TemplateRef(std::move(stage)));
+    } catch (const DataError& e) {
+        throw UsageError(e.what());
     }
 }
 

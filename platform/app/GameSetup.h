@@ -1,11 +1,14 @@
 #pragma once
-// The world the program runs: the game scene ("Game"). Its start chunk builds the stage that a
-// run climbs on top of itself (the test stage by default); --stage puts another template file
-// there instead. A run starts by itself once the scene is up.
+// The world the program runs: the game scene ("Game"). By default a run is endless: the chunk
+// spawner stacks chunks on top of the start chunk as the ball climbs. --stage puts a template
+// file (a level or a single chunk) on the start chunk instead, and the run climbs that. A run
+// starts by itself once the scene is up.
+#include <memory>
 #include <string>
 
 namespace cc {
 
+class Prefab;
 class World;
 class Report;
 class PrefStore;
@@ -19,6 +22,9 @@ class GameSetup {
     // or level) replaces the default stage. Throws UsageError with the loader's message for a
     // stage file that it refuses; a broken game scene throws DataError.
     static void build(World& world, const std::string& stageFile = {});
+    // Puts `stage` on the start chunk of a loaded game scene: the runs climb it instead of
+    // endless chunks. Throws DataError when the scene has no stage builder.
+    static void placeStage(World& world, std::shared_ptr<const Prefab> stage);
     // Counts this launch in the store; returns the new count.
     static int countLaunch(PrefStore& prefs);
     // The run's fields of the report: the current run's score and height score, the best
