@@ -54,15 +54,26 @@ Routine BackgroundSystem::Prepare() {
     if (CacheDepot* depot = CacheDepot::InstanceIn(world());
         depot->GetCachedItemList(BackgroundCacheString)) {
         depot->DisableAll(BackgroundCacheString);
-        loadingPercentage = 1;
-        co_return;
+        // A pass that is still making copies finishes the job; one that was cut short by a
+        // disable is taken up here, from the first template it had not finished.
+        if (making_ || templatesMade_ >= static_cast<int>(BackgroundPrefabs.size())) {
+            loadingPercentage = 1;
+            co_return;
+        }
+        loadingPercentage = static_cast<float>(templatesMade_ * copies) * step;
     }
+    // Cleared when this pass ends, however it ends (a disable destroys the routine).
+    struct MakingFlag {
+        bool& flag;
+        explicit MakingFlag(bool& f) : flag(f) { flag = true; }
+        ~MakingFlag() { flag = false; }
+    } making(making_);
     // Copies the list so that a change to the field meanwhile cannot upset the loop.
     const std::vector<TemplateRef> templates = BackgroundPrefabs;
-    for (const TemplateRef& strip : templates) {
+    for (size_t t = static_cast<size_t>(templatesMade_); t < templates.size(); ++t) {
         CacheDepot* depot = CacheDepot::InstanceIn(world());
         if (!depot) break;
-        if (strip) {
+        if (const TemplateRef& strip = templates[t]) {
             const auto types = strip->rootComponentTypes();
             if (std::find(types.begin(), types.end(), "Background") == types.end())
                 throw DataError(gameObject().path() + ": BackgroundSystem: template \"" +
@@ -72,6 +83,7 @@ Routine BackgroundSystem::Prepare() {
                 loadingPercentage += step;
             }
         }
+        templatesMade_ = static_cast<int>(t) + 1;
         co_await Wait::Frame();
     }
     loadingPercentage = 1;

@@ -58,6 +58,12 @@ class BackgroundSystem : public Component {
 
   private:
     Routine Prepare();
+
+    // Templates whose copies are all made (in template order), and whether a pass is making
+    // copies now. A pass ends when the component is disabled (the run reset disables and
+    // re-enables it); the next pass then makes the templates that are still missing.
+    int templatesMade_ = 0;
+    bool making_ = false;
 };
 
 }  // namespace cc

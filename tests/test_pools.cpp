@@ -641,6 +641,28 @@ TEST(BackgroundSystem, RunResetSwitchesOffEveryStripAndRestartsAtStartPos) {
     expectVec(s.stack()[0]->localPosition(), {0, -3, 12});
 }
 
+TEST(BackgroundSystem, ARunResetDuringPreparationStillMakesEveryTemplate) {
+    BackdropScene s;
+    BackgroundSystem& bs = s.addSystem({"StripA", "StripB", "StripC"});
+    s.steps(1);
+    ASSERT_EQ(liveCount(*s.strips()), 8);
+    // The first run's reset comes while the copies are still being made.
+    bs.setEnabled(false);
+    bs.setEnabled(true);
+    EXPECT_EQ(activeCount(*s.strips()), 0);
+    s.steps(3);
+    EXPECT_FLOAT_EQ(bs.loadingPercentage, 1);
+    EXPECT_EQ(liveCount(*s.strips()), 12);
+    std::set<std::string> names;
+    for (GameObject* o : s.strips()->Instances()) names.insert(o->name());
+    EXPECT_EQ(names.size(), 3u) << "every template has its copies";
+    // Later resets make nothing new.
+    bs.setEnabled(false);
+    bs.setEnabled(true);
+    s.steps(3);
+    EXPECT_EQ(liveCount(*s.strips()), 12);
+}
+
 TEST(BackgroundSystem, SnapBackBringsTheNearestStripBackToStartDepth) {
     BackdropScene s;
     GameObject& cam = s.addCamera(0);
