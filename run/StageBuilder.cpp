@@ -3,7 +3,9 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "run/Challenge.h"
+#include "run/DisableEffect.h"
 #include "run/GameManager.h"
+#include "run/ParticleManager.h"
 
 namespace cc {
 
@@ -15,7 +17,17 @@ void StageBuilder::SetStage(TemplateRef stage) {
 }
 
 void StageBuilder::Rebuild() {
-    if (GameObject* old = built_.get()) world().DestroyImmediate(*old);
+    if (GameObject* old = built_.get()) {
+        // Effect copies riding on the old stage (a catch flash on a barrel) belong to the
+        // particle manager: they go back to it rather than down with the stage.
+        if (ParticleManager* pm = ParticleManager::InstanceIn(world()))
+            for (DisableEffect* fx : old->GetComponentsInChildren<DisableEffect>(true))
+                if (fx->BelongsToParticleManager) {
+                    fx->gameObject().SetParent(&pm->gameObject());
+                    fx->gameObject().SetActive(false);
+                }
+        world().DestroyImmediate(*old);
+    }
     built_.reset();
     if (!Stage || !gameObject().activeInHierarchy()) return;
     built_ = &Instantiate(world(), *Stage, &gameObject());

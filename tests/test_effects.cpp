@@ -22,6 +22,7 @@
 #include "run/DisableEffect.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
+#include "run/StageBuilder.h"
 
 using namespace cc;
 namespace fs = std::filesystem;
@@ -231,6 +232,27 @@ TEST(Effects, AnExplodingBarrelBlowsUpAndHandsBackTheFlashRidingOnIt) {
         ASSERT_EQ(shown.size(), 1u) << effect;
         expectNear(shown[0]->position(), at);
     }
+}
+
+TEST(Effects, ARebuiltStageHandsBackTheFlashRidingOnItsBarrel) {
+    GameScene s;
+    // The ball is caught by a barrel of the stage (the start barrel is not part of it).
+    ASSERT_TRUE(s.stepUntil(
+        [&] { return s.held() && s.held()->gameObject().name() != "Start Barrel"; }, 1200));
+    std::vector<GameObject*> flash = s.showing("CatchFlash");
+    ASSERT_EQ(flash.size(), 1u);
+    ASSERT_EQ(flash[0]->parent(), &s.held()->gameObject());
+    const size_t copies = s.copies().Instances().size();
+
+    // A quick restart rebuilds the stage while the flash still shows.
+    StageBuilder* builder = nullptr;
+    for (GameObject* r : s.w.roots())
+        if (auto* b = r->GetComponentInChildren<StageBuilder>(true)) builder = b;
+    ASSERT_TRUE(builder);
+    builder->Rebuild();
+    EXPECT_EQ(s.copies().Instances().size(), copies) << "no effect copy went down with the stage";
+    EXPECT_FALSE(flash[0]->activeSelf());
+    EXPECT_EQ(flash[0]->parent(), &s.manager().gameObject());
 }
 
 TEST(Effects, EachDeathShowsItsOwnEffectAtTheBall) {
