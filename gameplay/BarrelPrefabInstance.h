@@ -1,7 +1,8 @@
 #pragma once
 // Places a barrel template and gives the placed barrel its per-placement settings: the path or
 // angle curve and phase of a moving or pivoting barrel, the auto-fire delay, a strength factor on
-// the shooting force, a locked angle and a guided-shot target.
+// the template's shooting force (once per placement, also for a copy reused from the pool), a
+// locked angle and a guided-shot target.
 #include "gameplay/PrefabInstance.h"
 #include "platform/Curve.h"
 #include "platform/Math.h"

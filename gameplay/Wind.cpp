@@ -1,6 +1,7 @@
 #include "gameplay/Wind.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Utils.h"
 #include "gameplay/CharacterBall.h"
@@ -23,8 +24,11 @@ void Wind::Awake() {
 Vec2 Wind::GetWindForce(Vec3 position) const {
     const float d = Vec3::distance(position, gameObject().position());
     const float p = Utils::GetProgressBetween(d, 0, WindWidth);
-    const float strength = WindForceRange.x * gameObject().lossyScale().x +
-                           (1 - p) * (WindForceRange.y - WindForceRange.x);
+    // The edge term grows with the fan's horizontal size; a chunk's mirror flips the direction
+    // (through up()) but must not turn the edge push into a pull.
+    const float sizeX = std::abs(gameObject().lossyScale().x);
+    const float strength =
+        WindForceRange.x * sizeX + (1 - p) * (WindForceRange.y - WindForceRange.x);
     return gameObject().up() * strength;
 }
 

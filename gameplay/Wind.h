@@ -1,6 +1,8 @@
 #pragma once
 // A fan: while the ball stays in its "Wind" zone it is pushed along the fan's up direction,
 // hardest at the fan and falling linearly to WindForceRange.x at the fan's reach (WindWidth).
+// The edge force scales with the size of the fan's world horizontal scale; a mirrored fan
+// blows as the mirror image of the unmirrored one.
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
