@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
 #include "run/GameManager.h"
+#include "tests/TestScene.h"
 
 using namespace cc;
 
@@ -28,30 +29,14 @@ namespace {
 
 constexpr float kBallMass = 3.14159265f * 0.25f * 0.25f;  // density 1, radius 0.25
 
-struct Scene {
-    World w;
-    Resources res{CC_TEST_DATA_DIR};
-
-    Scene() { w.makeCurrent(); }
-
-    CharacterBall& ball(Vec3 at) {
-        GameObject& o = Instantiate(w, *res.LoadPrefab("ball/Ball"), at, 0.f);
-        return *o.GetComponent<CharacterBall>();
-    }
+struct Scene : testing_support::TestScene {
     // A ball past its intro, in free flight (past its apex unless told otherwise).
     CharacterBall& flyingBall(Vec3 at, Vec2 velocity = {}, float gravityScale = 2,
                               bool pastApex = true) {
-        CharacterBall& b = ball(at);
-        b.m_levelStarted = true;
+        CharacterBall& b = TestScene::flyingBall(at, velocity);
         b.m_canPlayApex = !pastApex;
-        b.m_body->setKinematic(false);
-        b.m_body->velocity = velocity;
         b.m_body->gravityScale = gravityScale;
         return b;
-    }
-    Barrel& barrel(Vec3 at, float rotation = 0) {
-        GameObject& o = Instantiate(w, *res.LoadPrefab("ball/Barrel"), at, rotation);
-        return *o.GetComponent<Barrel>();
     }
     GameObject& box(const std::string& tag, Vec2 at, Vec2 size, bool trigger = false,
                     float bounciness = 0) {
@@ -64,31 +49,6 @@ struct Scene {
         c.bounciness = bounciness;
         return o;
     }
-    GameObject& camera(Vec3 at, float orthographicSize) {
-        GameObject& o = w.CreateObject("Main Camera");
-        o.setTag(Camera::kMainCameraTag);
-        o.setPosition(at);
-        o.AddComponent<Camera>().orthographicSize = orthographicSize;
-        return o;
-    }
-    GameManager& gameManager() {
-        GameManager& gm = w.CreateObject("GameManager").AddComponent<GameManager>();
-        gm.AutoRestart = false;  // no run of its own: the test builds the scene
-        return gm;
-    }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) w.Step();
-    }
-    int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
-    }
-    void touchDown(Vec2 at) { w.input().apply({0, InputEvent::Type::TouchDown, 1, at}); }
-    void touchUp() { w.input().apply({0, InputEvent::Type::TouchUp, 1, {}}); }
 };
 
 Collision2D contactWith(const std::string& tag) {

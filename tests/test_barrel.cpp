@@ -18,34 +18,14 @@
 #include "platform/World.h"
 #include "run/Challenge.h"
 #include "run/GameManager.h"
+#include "tests/TestScene.h"
 
 using namespace cc;
 
 namespace {
 
 // A world with the test templates of the ball and the barrel (tests/data/ball).
-struct Scene {
-    World w;
-    Resources res{CC_TEST_DATA_DIR};
-
-    Scene() { w.makeCurrent(); }
-
-    CharacterBall& ball(Vec3 at) {
-        GameObject& o = Instantiate(w, *res.LoadPrefab("ball/Ball"), at, 0.f);
-        return *o.GetComponent<CharacterBall>();
-    }
-    // A ball past its intro, in free flight.
-    CharacterBall& flyingBall(Vec3 at, Vec2 velocity = {}) {
-        CharacterBall& b = ball(at);
-        b.m_levelStarted = true;
-        b.m_body->setKinematic(false);
-        b.m_body->velocity = velocity;
-        return b;
-    }
-    Barrel& barrel(Vec3 at, float rotation = 0, GameObject* parent = nullptr) {
-        GameObject& o = Instantiate(w, *res.LoadPrefab("ball/Barrel"), at, rotation, parent);
-        return *o.GetComponent<Barrel>();
-    }
+struct Scene : testing_support::TestScene {
     // A ball caught by `b` and glided fully into it.
     CharacterBall& caughtBall(Barrel& b) {
         const Vec3 at = b.gameObject().position();
@@ -55,35 +35,9 @@ struct Scene {
         step(10);
         return ball;
     }
-    GameManager& gameManager() {
-        GameManager& gm = w.CreateObject("GameManager").AddComponent<GameManager>();
-        gm.AutoRestart = false;  // no run of its own: the test builds the scene
-        return gm;
-    }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) w.Step();
-    }
-    // Steps until `done` holds (at most `limit` frames); the number of frames stepped.
-    int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
-    }
-    void tap(Vec2 at = {270, 480}) {
-        w.input().apply({0, InputEvent::Type::PointerDown, 0, at});
-        step();
-        w.input().apply({0, InputEvent::Type::PointerUp, 0, at});
-    }
 };
 
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing_support::expectNear;
 
 TEST(Barrel, CatchGlidesTheBallIntoTheMouthOverAnEighthOfASecond) {
     Scene s;

@@ -39,6 +39,7 @@
 #include "run/GameManager.h"
 #include "run/ObjectPooler.h"
 #include "run/ParticleManager.h"
+#include "tests/TestScene.h"
 
 using namespace cc;
 
@@ -46,33 +47,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct Scene {
-    World w;
-    Resources res{CC_TEST_DATA_DIR};
-
-    Scene() { w.makeCurrent(); }
-
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) w.Step();
-    }
-    // Steps until `done` holds (at most `limit` frames); the number of frames stepped.
-    int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
-    }
-    TemplateRef tmpl(const std::string& path) { return TemplateRef(res.LoadPrefab(path)); }
-    GameObject& place(const std::string& path, Vec3 at = {}, GameObject* parent = nullptr) {
-        return Instantiate(w, *res.LoadPrefab(path), at, 0.f, parent);
-    }
-    GameManager& gameManager() {
-        GameManager& gm = w.CreateObject("GameManager").AddComponent<GameManager>();
-        gm.AutoRestart = false;  // no run of its own: the test builds the scene
-        return gm;
-    }
+struct Scene : testing_support::TestScene {
     // A bare "Player" body: a dynamic circle without gravity, moved by the test.
     GameObject& player(Vec3 at, const std::string& tag = CharacterBall::kTagPlayer) {
         GameObject& o = w.CreateObject("Player");
@@ -81,16 +56,6 @@ struct Scene {
         o.AddComponent<Rigidbody2D>().gravityScale = 0;
         o.AddComponent<CircleCollider2D>().radius = 0.25f;
         return o;
-    }
-    // A depot with one switched-off copy of each effect and a particle manager, settled.
-    CacheDepot& effects(const std::vector<std::string>& paths) {
-        GameObject& o = w.CreateObject("Managers");
-        CacheDepot& depot = o.AddComponent<CacheDepot>();
-        o.AddComponent<ParticleManager>();
-        step(3);  // the manager's (empty) preparation ends by switching its copies off
-        for (const std::string& p : paths)
-            depot.CacheInstance(ParticleManager::kCacheKey, *res.LoadPrefab(p), true);
-        return depot;
     }
 };
 
@@ -262,8 +227,44 @@ INSTANTIATE_TEST_SUITE_P(
         WindCase{"turned to the left", 90, 1, {1, 4}, {1, 1, 1}, {0, 0, 0}, 4, {-1, 0}},
         WindCase{"scaled zone", 0, 1, {1, 3}, {1, 2, 1}, {0, 3, 0}, 6, {0, 0.55f}},
         WindCase{"wide zone", 0, 1, {5, 2}, {1, 1, 1}, {5, 0, 0}, 5, {0, 0.1f}},
-        // The edge term carries the fan's world horizontal scale as it stands.
-        WindCase{"mirrored chunk", 0, -1, {1, 4}, {1, 1, 1}, {0, 0, 0}, 4, {0, 0.8f}}));
+        // The edge term grows with the size of the fan's world horizontal scale; a mirror
+        // turns the direction with the fan and leaves the strength alone.
+        WindCase{"wide chunk", 0, 2, {1, 4}, {1, 1, 1}, {0, 0, 0}, 4, {0, 1.1f}},
+        WindCase{"wide chunk, at the reach", 0, 2, {1, 4}, {1, 1, 1}, {0, 4, 0}, 4, {0, 0.2f}},
+        WindCase{"mirrored chunk", 0, -1, {1, 4}, {1, 1, 1}, {0, 0, 0}, 4, {0, 1}},
+        WindCase{"mirrored, half way", 0, -1, {1, 4}, {1, 1, 1}, {0, 2, 0}, 4, {0, 0.55f}},
+        WindCase{"mirrored, at the reach", 0, -1, {1, 4}, {1, 1, 1}, {0, 4, 0}, 4, {0, 0.1f}},
+        WindCase{"mirrored wide chunk", 0, -2, {1, 4}, {1, 1, 1}, {0, 4, 0}, 4, {0, 0.2f}},
+        WindCase{"mirrored crosswind", 90, -1, {1, 4}, {1, 1, 1}, {4, 0, 0}, 4, {0.1f, 0}}));
+
+// A fan in a mirrored chunk blows as the mirror image of the same fan unmirrored, at every
+// angle and distance: x mirrored, y the same.
+TEST(WindLaw, AMirroredFanBlowsTheMirrorImage) {
+    for (float rotation : {0.f, 30.f, 90.f, -135.f}) {
+        for (Vec3 offset : {Vec3{0, 0, 0}, Vec3{0.5f, 1.5f, 0}, Vec3{-1, 3, 0}, Vec3{2, 5, 0}}) {
+            SCOPED_TRACE("rotation " + std::to_string(rotation) + ", ball at (" +
+                         std::to_string(offset.x) + ", " + std::to_string(offset.y) + ")");
+            Vec2 force[2];
+            for (int mirrored = 0; mirrored < 2; ++mirrored) {
+                Scene s;
+                GameObject& chunk = s.w.CreateObject("Chunk");
+                chunk.setLocalScale({mirrored ? -1.f : 1.f, 1, 1});
+                GameObject& fanObj = s.w.CreateObject("Fan", &chunk);
+                fanObj.setLocalPosition({1, 2, 0});
+                fanObj.setLocalRotation(rotation);
+                Wind& wind = fanObj.AddComponent<Wind>();
+                wind.WindForceRange = {0.5f, 2};
+                wind.WindWidth = 4;
+                const Vec3 ball =
+                    fanObj.position() + Vec3{mirrored ? -offset.x : offset.x, offset.y, offset.z};
+                force[mirrored] = wind.GetWindForce(ball);
+            }
+            EXPECT_NEAR(force[1].x, -force[0].x, 1e-5);
+            EXPECT_NEAR(force[1].y, force[0].y, 1e-5);
+            EXPECT_GT(force[1].length(), 0.5f - 1e-5f) << "never weaker than the edge force";
+        }
+    }
+}
 
 TEST(WindPush, ApplyWindPushesTheBallsBody) {
     Scene s;
@@ -438,14 +439,9 @@ TEST(TriggerToggle, UsedUpToggleWorksAgainAfterReEnable) {
 
 TEST(SpawnParticleOnCol, ShowsTheEventsEffectAtTheObjectForTheBallOnly) {
     Scene s;
-    CacheDepot& depot = s.effects({"field/SparkEnter", "field/SparkExit"});
-    auto copyOf = [&](const std::string& name) {
-        for (GameObject* o : depot.GetCachedItemList(ParticleManager::kCacheKey)->Instances())
-            if (o->name() == name) return o;
-        return static_cast<GameObject*>(nullptr);
-    };
-    GameObject& enter = *copyOf("SparkEnter");
-    GameObject& exit = *copyOf("SparkExit");
+    const std::vector<GameObject*> sparks = s.effects({"field/SparkEnter", "field/SparkExit"});
+    GameObject& enter = *sparks[0];
+    GameObject& exit = *sparks[1];
 
     GameObject& wall = s.w.CreateObject("Wall");
     wall.setPosition({0, 0, 0});
@@ -488,8 +484,7 @@ TEST(SpawnParticleOnCol, ZoneEventsAndNoManager) {
     ball.setPosition({0, 0, 0});
     s.step();  // no particle manager: nothing to show, nothing breaks
 
-    CacheDepot& depot = s.effects({"field/SparkEnter"});
-    GameObject* spark = depot.GetCachedItemList(ParticleManager::kCacheKey)->Instances().at(0);
+    GameObject* spark = s.effects({"field/SparkEnter"})[0];
     ball.setPosition({0, 3, 0});
     s.step();
     ball.setPosition({0, 0, 0});
@@ -642,8 +637,7 @@ TEST(Balloon, DriftStaysInsideTheAllowedRangeAndFarAboveTheScreenItGoes) {
 
 TEST(Balloon, PopShowsItsEffect) {
     BalloonScene s;
-    CacheDepot& depot = s.effects({"field/SparkEnter"});
-    GameObject* spark = depot.GetCachedItemList(ParticleManager::kCacheKey)->Instances().at(0);
+    GameObject* spark = s.effects({"field/SparkEnter"})[0];
     Balloon& b = s.balloon({1, 2, 0});
     b.PopPFX = s.tmpl("field/SparkEnter");
     b.PopBalloon();
@@ -872,6 +866,50 @@ TEST(BarrelPrefabInstance, PivotingBarrelTakesCurveAndPhase) {
     EXPECT_FLOAT_EQ(b.m_time, 0.5f);
     s.step();
     EXPECT_NEAR(b.gameObject().localRotation(), 45, 2);
+}
+
+// A copy reused from the pool starts from its template's force at every placement: the
+// strength applies once, whatever earlier placements did to the copy.
+TEST(BarrelPrefabInstance, PooledCopyTakesTheTemplatesForceTimesStrengthAtEveryPlacement) {
+    // Authored forces of 10, and the default force of 10 (ball/Barrel sets none).
+    for (const char* path :
+         {"field/PlainBarrel", "field/MovingBarrel", "field/PivotingBarrel", "ball/Barrel"}) {
+        SCOPED_TRACE(path);
+        BarrelScene s;
+        ObjectPooler& pool = s.w.CreateObject("Pool").AddComponent<ObjectPooler>();
+        pool.m_pooledObjectsConfig.push_back({s.tmpl(path), 1});
+        s.step(3);
+        const std::string name = s.tmpl(path)->name();
+        ASSERT_EQ(pool.m_objectPools.at(name).m_instances.size(), 1u);
+        GameObject* pooled = pool.m_objectPools.at(name).m_instances[0].get();
+
+        BarrelPrefabInstance* bpi = nullptr;
+        Barrel& b = s.placeBarrel<Barrel>(
+            path, [](BarrelPrefabInstance& p) { p.m_barrelStrength = 1.5f; }, &bpi);
+        ASSERT_EQ(&b.gameObject(), pooled);
+        GameObject& holder = bpi->gameObject();
+        for (int placement = 1; placement <= 3; ++placement) {
+            SCOPED_TRACE("placement " + std::to_string(placement));
+            ASSERT_EQ(bpi->instance.get(), pooled) << "the same copy each time";
+            EXPECT_FLOAT_EQ(b.m_shootingForce, 15);
+            holder.SetActive(false);  // the copy goes back to the pool
+            s.step();
+            holder.SetActive(true);
+        }
+
+        // Another placement with its own strength, and one after the copy was freed while its
+        // placeholder stayed (a barrel that exploded switches itself off).
+        holder.SetActive(false);
+        s.step();
+        Barrel& again = s.placeBarrel<Barrel>(
+            path, [](BarrelPrefabInstance& p) { p.m_barrelStrength = 2; }, &bpi);
+        ASSERT_EQ(&again, &b);
+        EXPECT_FLOAT_EQ(again.m_shootingForce, 20);
+        pooled->SetActive(false);
+        Barrel& third = s.placeBarrel<Barrel>(path, [](BarrelPrefabInstance&) {});
+        ASSERT_EQ(&third, &b);
+        EXPECT_FLOAT_EQ(third.m_shootingForce, 10) << "strength 1: the template's force";
+    }
 }
 
 }  // namespace

@@ -30,45 +30,15 @@
 #include "run/CameraShaker.h"
 #include "run/Challenge.h"
 #include "run/GameManager.h"
+#include "tests/TestScene.h"
 
 using namespace cc;
 
 namespace {
 
-struct Scene {
-    World w;
-    Resources res{CC_TEST_DATA_DIR};
-
-    Scene() { w.makeCurrent(); }
-
-    GameObject& place(const std::string& path, Vec3 at = {}, GameObject* parent = nullptr) {
-        w.makeCurrent();
-        return Instantiate(w, *res.LoadPrefab(path), at, 0.f, parent);
-    }
-    GameManager& gameManager() {
-        w.makeCurrent();
-        GameManager& gm = w.CreateObject("GameManager").AddComponent<GameManager>();
-        gm.AutoRestart = false;  // no run of its own: the test builds the scene
-        return gm;
-    }
+struct Scene : testing_support::TestScene {
     // A ball past its intro, falling slowly at `at` (ball/Ball template).
-    CharacterBall& flyingBall(Vec3 at) {
-        w.makeCurrent();
-        GameObject& o = Instantiate(w, *res.LoadPrefab("ball/Ball"), at, 0.f);
-        CharacterBall& b = *o.GetComponent<CharacterBall>();
-        b.m_levelStarted = true;
-        b.m_body->setKinematic(false);
-        b.m_body->velocity = {0, -1};
-        return b;
-    }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) w.Step();
-    }
-    void tap() {
-        w.input().apply({0, InputEvent::Type::PointerDown, 0, {270, 480}});
-        step();
-        w.input().apply({0, InputEvent::Type::PointerUp, 0, {270, 480}});
-    }
+    CharacterBall& flyingBall(Vec3 at) { return TestScene::flyingBall(at, {0, -1}); }
 };
 
 GameObject& child(GameObject& root, const std::string& path) {
@@ -85,10 +55,9 @@ float wrapAngle(float a) {
     return a;
 }
 
-void expectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
+// Positions along curves, to a thousandth of a unit.
+void expectNear(Vec3 a, Vec3 b) {
+    testing_support::expectNear(a, b, 1e-3f);
 }
 
 void expectAngle(float actual, float expected, float eps = 1e-2f) {

@@ -36,6 +36,7 @@
 #include "run/GameManager.h"
 #include "run/LockToScreenPoint.h"
 #include "run/ParticleManager.h"
+#include "tests/TestScene.h"
 
 using namespace cc;
 
@@ -73,67 +74,15 @@ class CountingChest : public Collectible_TreasureChest {
     }
 };
 
-struct Scene {
-    World w;
-    Resources res{CC_TEST_DATA_DIR};
-
-    Scene() { w.makeCurrent(); }
-
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) w.Step();
-    }
-    int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
-    }
-    TemplateRef tmpl(const std::string& path) { return TemplateRef(res.LoadPrefab(path)); }
-    GameObject& place(const std::string& path, Vec3 at = {}, GameObject* parent = nullptr) {
-        return Instantiate(w, *res.LoadPrefab(path), at, 0.f, parent);
-    }
-    template <class T>
-    T& placed(const std::string& path, Vec3 at = {}) {
-        return *place(path, at).GetComponent<T>();
-    }
+struct Scene : testing_support::TestScene {
     InventoryManager& inventory() {
         return w.CreateObject("Inventory").AddComponent<InventoryManager>();
     }
-    GameManager& gameManager() {
-        GameManager& gm = w.CreateObject("GameManager").AddComponent<GameManager>();
-        gm.AutoRestart = false;  // no run of its own: the test builds the scene
-        return gm;
-    }
     // A ball past its intro, floating without gravity.
     CharacterBall& ball(Vec3 at, Vec2 velocity = {}) {
-        CharacterBall& b = placed<CharacterBall>("pickups/Ball", at);
-        b.m_levelStarted = true;
+        CharacterBall& b = flyingBall(at, velocity, "pickups/Ball");
         b.m_canPlayApex = true;  // still rising: no steering
-        b.m_body->setKinematic(false);
-        b.m_body->velocity = velocity;
         return b;
-    }
-    GameObject& camera(Vec3 at) {
-        GameObject& o = w.CreateObject("Main Camera");
-        o.setTag(Camera::kMainCameraTag);
-        o.setPosition(at);
-        o.AddComponent<Camera>().orthographicSize = 8;
-        return o;
-    }
-    // A depot with one switched-off copy of each effect and a particle manager, settled; the
-    // copies.
-    std::vector<GameObject*> effects(const std::vector<std::string>& paths) {
-        GameObject& o = w.CreateObject("Managers");
-        CacheDepot& depot = o.AddComponent<CacheDepot>();
-        o.AddComponent<ParticleManager>();
-        step(3);
-        std::vector<GameObject*> copies;
-        for (const std::string& p : paths)
-            copies.push_back(
-                &depot.CacheInstance(ParticleManager::kCacheKey, *res.LoadPrefab(p), true));
-        return copies;
     }
     template <class T>
     T& pickup(const std::string& tag, Vec3 at) {
