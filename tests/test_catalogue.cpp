@@ -3,7 +3,8 @@
 // extent and its side walls closed; the spawner's catalogue names every chunk once, falls back
 // on a gentle neutral chunk and spreads unlock scores and groups; and the built-in player
 // climbs every chunk from the pad below it into the pad above it, plain and mirrored, at the
-// slowest and fastest rates the spawner gives a chunk.
+// slowest and fastest rates the spawner gives a chunk, taking coins on the way. Most chunks use
+// the level's machinery and carry coins; chests and lives are kept for the chunks that open late.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +21,19 @@
 
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
+#include "gameplay/Collectible_Coin.h"
+#include "gameplay/Collectible_Life.h"
+#include "gameplay/Collectible_TreasureChest.h"
+#include "gameplay/Flame.h"
+#include "gameplay/MovementModifier.h"
 #include "gameplay/MovingBarrel.h"
+#include "gameplay/PivotingBarrel.h"
+#include "gameplay/RotateIntervalModifier.h"
+#include "gameplay/RotationModifier.h"
+#include "gameplay/Saw.h"
+#include "gameplay/TimedToggle.h"
+#include "gameplay/TriggerToggle.h"
+#include "gameplay/Wind.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Prefab.h"
@@ -186,6 +200,75 @@ TEST(ChunkCatalogue, TheCatalogueNamesEveryChunkOnceAndSpreadsUnlocksAndGroups) 
     }
 }
 
+namespace {
+
+// Whether the chunk has something that moves, blinks, blows or burns, besides its pickups.
+bool UsesMachinery(const GameObject& root) {
+    return !root.GetComponentsInChildren<MovementModifier>(true).empty() ||
+           !root.GetComponentsInChildren<RotationModifier>(true).empty() ||
+           !root.GetComponentsInChildren<RotateIntervalModifier>(true).empty() ||
+           !root.GetComponentsInChildren<MovingBarrel>(true).empty() ||
+           !root.GetComponentsInChildren<PivotingBarrel>(true).empty() ||
+           !root.GetComponentsInChildren<Flame>(true).empty() ||
+           !root.GetComponentsInChildren<Saw>(true).empty() ||
+           !root.GetComponentsInChildren<Wind>(true).empty() ||
+           !root.GetComponentsInChildren<TimedToggle>(true).empty() ||
+           !root.GetComponentsInChildren<TriggerToggle>(true).empty();
+}
+
+}  // namespace
+
+TEST(ChunkCatalogue, MostChunksUseMachineryAndCarryCoinsWhileChestsAndLivesOpenLate) {
+    const auto catalogue = Catalogue();
+    ASSERT_FALSE(catalogue.empty());
+    int highest = 0;
+    for (const auto& e : catalogue) highest = std::max(highest, e.m_unlockHeight);
+
+    int machinery = 0, withCoins = 0, withChest = 0, lives = 0;
+    std::ostringstream plain;
+    for (const auto& e : catalogue) {
+        SCOPED_TRACE(e.m_filename);
+        World w(1);
+        GameObject& root = Instantiate(w, *Chunk(e.m_filename));
+        const float h = root.GetComponent<Challenge>()->m_height;
+        if (UsesMachinery(root))
+            ++machinery;
+        else
+            plain << " " << e.m_filename;
+
+        int coins = 0, chests = 0;
+        for (const Collectible* c : root.GetComponentsInChildren<Collectible>(true)) {
+            const GameObject& o = c->gameObject();
+            // Inside the shaft and the chunk, where the ball can fly through them.
+            const Vec3 p = o.position();
+            EXPECT_LE(std::abs(p.x), kBarrelReach) << o.name();
+            EXPECT_GT(p.y, 0.5f) << o.name();
+            EXPECT_LT(p.y, h - 0.5f) << o.name();
+            if (dynamic_cast<const Collectible_TreasureChest*>(c)) {
+                ++chests;
+            } else if (dynamic_cast<const Collectible_Coin*>(c)) {
+                ++coins;
+            } else if (dynamic_cast<const Collectible_Life*>(c)) {
+                ++lives;
+                EXPECT_GE(e.m_unlockHeight, highest / 2) << "a life in an early chunk";
+            }
+        }
+        if (coins >= 3) ++withCoins;
+        if (chests > 0) {
+            ++withChest;
+            EXPECT_EQ(chests, 1);
+            EXPECT_GE(e.m_unlockHeight, highest / 4) << "a chest in an early chunk";
+        }
+    }
+    const int n = static_cast<int>(catalogue.size());
+    EXPECT_GE(3 * machinery, 2 * n) << "chunks without machinery:" << plain.str();
+    EXPECT_GE(4 * withCoins, 3 * n) << "chunks with a line of coins: " << withCoins;
+    EXPECT_GE(withChest, 3);
+    EXPECT_LE(2 * withChest, n) << "chests are a treat";
+    EXPECT_GE(lives, 1);
+    EXPECT_LE(lives, 2);
+}
+
 TEST(ChunkCatalogue, ThePadIsAShortChunkWithABarrel) {
     World w(1);
     GameObject& pad = Instantiate(w, *Resources::shared().LoadPrefab(kPad));
@@ -247,21 +330,38 @@ std::shared_ptr<const Prefab> ClimbStage(const std::string& name, const Variant&
         [](const std::string& p) { return Resources::shared().LoadPrefab(p); });
 }
 
-// Plays the first run; returns the names of the barrels that held the ball, in order, ending
-// with "Exit Barrel" on success or "dead" when the ball died first.
-std::vector<std::string> Climb(const std::string& name, const Variant& v, float padH) {
+struct ClimbResult {
+    // The names of the barrels that held the ball, in order, ending with "Exit Barrel" on
+    // success or "dead" when the ball died first.
+    std::vector<std::string> held;
+    int coins = 0;  // coins of the chunk that the ball took
+};
+
+// Plays the first run.
+ClimbResult Climb(const std::string& name, const Variant& v, float padH) {
     World w(1);
     Resources::shared().LoadScene(w, "Game");
     StageBuilder* builder = nullptr;
     for (GameObject* r : w.roots())
         if (auto* b = r->GetComponentInChildren<StageBuilder>(true)) builder = b;
-    if (!builder) return {"no stage builder"};
+    if (!builder) return {{"no stage builder"}};
     if (v.fastWorld)
         if (GameManager* gm = GameManager::InstanceIn(w)) gm->MaxDeltaScoreTarget = 1;
     builder->SetStage(ClimbStage(name, v, padH));
 
     AutoPlayer player(w);
-    std::vector<std::string> held;
+    ClimbResult result;
+    std::vector<const Collectible_Coin*> coins;
+    const auto taken = [&] {
+        if (coins.empty())
+            for (GameObject* r : w.roots())
+                for (const Collectible_Coin* c : r->GetComponentsInChildren<Collectible_Coin>(true))
+                    if (c->gameObject().compareTag(CharacterBall::kTagCoin)) coins.push_back(c);
+        int n = 0;
+        for (const Collectible_Coin* c : coins) n += c->IsCollected() ? 1 : 0;
+        return n;
+    };
+    std::vector<std::string>& held = result.held;
     for (int frame = 0; frame < 2400; ++frame) {
         for (const InputEvent& e : player.NextEvents()) w.input().apply(e);
         w.Step();
@@ -269,15 +369,16 @@ std::vector<std::string> Climb(const std::string& name, const Variant& v, float 
         if (!ball) continue;
         if (ball->IsDead()) {
             held.push_back("dead");
-            return held;
+            break;
         }
         if (const Barrel* b = ball->CaughtBarrel()) {
             const std::string& n = b->gameObject().name();
             if (held.empty() || held.back() != n) held.push_back(n);
-            if (n == "Exit Barrel") return held;
+            if (n == "Exit Barrel") break;
         }
     }
-    return held;
+    result.coins = taken();
+    return result;
 }
 
 std::string Joined(const std::vector<std::string>& v) {
@@ -296,12 +397,17 @@ TEST_P(ChunkClimb, TheBuiltInPlayerClimbsFromPadToPadPlainAndMirrored) {
         SCOPED_TRACE(::testing::Message()
                      << (v.mirror < 0 ? "mirrored" : "plain") << ", rate offset " << v.dtAdjust
                      << (v.fastWorld ? ", fast world" : ""));
-        const std::vector<std::string> held = Climb(GetParam(), v, padH);
+        const ClimbResult climb = Climb(GetParam(), v, padH);
+        const std::vector<std::string>& held = climb.held;
         ASSERT_FALSE(held.empty());
         EXPECT_EQ(held.back(), "Exit Barrel") << Joined(held);
         // The climb went through the chunk: the pad below, at least two of the chunk's own
         // barrels, then the pad above.
         EXPECT_GE(held.size(), 5u) << Joined(held);
+        // The coins lie on the shots the chunk is built for, in either mirror image.
+        if (v.dtAdjust == 0 && !v.fastWorld) {
+            EXPECT_GE(climb.coins, 3) << Joined(held);
+        }
     }
 }
 
