@@ -26,9 +26,12 @@ using namespace cc::testing_support;
 
 class CliTest : public ProgramTest {
   protected:
-    // A headless run with its report on standard output, in a private data dir.
-    nlohmann::json runReport(std::vector<std::string> args) const {
-        std::vector<std::string> all = {"--headless", "--data-dir", path("data"), "--report", "-"};
+    // A headless run with its report on standard output, in a private data dir. Runs that must
+    // play alike start from the same saved state: each one gets a fresh dir of its own (a run
+    // stores what it did, e.g. the game count, and its world holds the stored values).
+    nlohmann::json runReport(std::vector<std::string> args,
+                             const std::string& dataDir = "data") const {
+        std::vector<std::string> all = {"--headless", "--data-dir", path(dataDir), "--report", "-"};
         all.insert(all.end(), args.begin(), args.end());
         RunResult r = run(all);
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -47,9 +50,9 @@ const std::string kHeader = "{\"format\": \"cannonclimb-input\", \"version\": 1}
 }  // namespace
 
 TEST_F(CliTest, SameSeedGivesTheSameHashAndAnotherSeedAnother) {
-    auto a = runReport({"--frames", "600", "--seed", "7"});
-    auto b = runReport({"--frames", "600", "--seed", "7"});
-    auto c = runReport({"--frames", "600", "--seed", "8"});
+    auto a = runReport({"--frames", "600", "--seed", "7"}, "a");
+    auto b = runReport({"--frames", "600", "--seed", "7"}, "b");
+    auto c = runReport({"--frames", "600", "--seed", "8"}, "c");
     ASSERT_TRUE(a.contains("state_hash"));
     std::string hash = a["state_hash"];
     EXPECT_EQ(hash.size(), 16u);
@@ -65,10 +68,11 @@ TEST_F(CliTest, SameSeedGivesTheSameHashAndAnotherSeedAnother) {
 }
 
 TEST_F(CliTest, DefaultsAreSeedOneAndSixHundredFrames) {
-    auto d = runReport({});
+    auto d = runReport({}, "defaults");
     EXPECT_EQ(d["frames"], 600);
     EXPECT_EQ(d["seed"], 1);
-    EXPECT_EQ(d["state_hash"], runReport({"--seed", "1", "--frames", "600"})["state_hash"]);
+    EXPECT_EQ(d["state_hash"],
+              runReport({"--seed", "1", "--frames", "600"}, "named")["state_hash"]);
 }
 
 TEST_F(CliTest, HeadlessNeedsNoDisplayWhileTheWindowSaysWhyItCannotOpen) {
@@ -102,16 +106,17 @@ TEST_F(CliTest, ARecordedRunReplaysToTheSameHash) {
                   "{\"f\": 70, \"e\": \"touch_up\", \"id\": 0, \"x\": 100.25, \"y\": 200}\n"
                   "{\"f\": 70, \"e\": \"pointer_up\", \"x\": 100.25, \"y\": 200}\n"
                   "{\"f\": 150, \"e\": \"pointer_down\", \"x\": 450.0, \"y\": 100.0}\n");
-    auto plain = runReport({"--frames", "200", "--seed", "3"});
+    auto plain = runReport({"--frames", "200", "--seed", "3"}, "plain");
     auto scripted = runReport({"--frames", "200", "--seed", "3", "--input", path("script.jsonl"),
-                               "--record-input", path("recorded.jsonl")});
+                               "--record-input", path("recorded.jsonl")},
+                              "recording");
     EXPECT_NE(scripted["state_hash"], plain["state_hash"]) << "the input changed nothing";
 
     // The recording holds exactly what was applied, in the same format.
     EXPECT_EQ(cc::loadInputScript(path("recorded.jsonl")),
               cc::loadInputScript(path("script.jsonl")));
     auto replayed =
-        runReport({"--frames", "200", "--seed", "3", "--input", path("recorded.jsonl")});
+        runReport({"--frames", "200", "--seed", "3", "--input", path("recorded.jsonl")}, "replay");
     EXPECT_EQ(replayed["state_hash"], scripted["state_hash"]);
 }
 
