@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
+#include "run/RunStats.h"
 
 namespace cc {
 
@@ -102,6 +103,7 @@ void Balloon::PopBalloon() {
     if (m_popped) return;
     if (GameObject* v = Visual.get()) v->SetActive(false);
     m_popped = true;
+    world().counters().add(RunStats::kBalloonsPopped);
     // MissionManager (missions): PopBalloon().
     if (auto* pm = ParticleManager::Instance())
         pm->SpawnParticle(PopPFX, gameObject().position(), gameObject().rotation());

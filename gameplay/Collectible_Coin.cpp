@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "run/GameManager.h"
+#include "run/RunStats.h"
 
 namespace cc {
 
@@ -23,6 +24,9 @@ void Collectible_Coin::Collect() {
 }
 
 void Collectible_Coin::ReleaseCoin(Vec3 worldPos, int value) {
+    world().counters().add(RunStats::kCoins, value);
+    // The coin that flies to the counter is not the run's making.
+    World::CreationTag tag(world(), RunStats::kTagFlyingCoin);
     if (auto* gm = GameManager::InstanceIn(world())) gm->SpawnCoinFX(worldPos, value);
 }
 

@@ -2,11 +2,13 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "run/RunStats.h"
 
 namespace cc {
 
 void Collectible_Life::Collect() {
     if (!CollectOnce()) return;
+    world().counters().add(RunStats::kLives);
     // AudioManager (sound): PlaySound(Health) at the pickup.
     if (auto* inventory = InventoryManager::InstanceIn(world()))
         inventory->AddQty(InventoryManager::REVIVE, 1);  // stored at once

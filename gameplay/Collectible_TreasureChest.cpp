@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "run/RunStats.h"
 
 namespace cc {
 
@@ -15,6 +16,7 @@ int Collectible_TreasureChest::CoinCount() const {
 void Collectible_TreasureChest::Collect() {
     if (m_collected) return;
     Collectible_Coin::Collect();  // with the chest's tag: marked collected, effect shown
+    world().counters().add(RunStats::kChests);
     // MissionManager (missions): CollectTreasure(1).
     StartCoroutine(ReleaseCoins());
 }

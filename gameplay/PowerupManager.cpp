@@ -4,6 +4,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "run/GameManager.h"
+#include "run/RunStats.h"
 #include "run/StageBuilder.h"
 
 namespace cc {
@@ -28,7 +29,28 @@ void PowerupManager::OnEnable() {
     for (const Ref<Balloon>& b : m_balloons)
         if (Balloon* balloon = b.get()) world().Destroy(balloon->gameObject());
     m_balloons.clear();
-    // LevelManager (levels mode): only when its instance exists, StartPlacing().
+    // Each run reset re-enables the manager: the run's first balloon goes up. Enables while the
+    // scene is still being set up place nothing; Start takes care of the first run.
+    if (started_ && PlacesThisRun()) StartPlacing();
+}
+
+void PowerupManager::Start() {
+    MonoSingleton::Start();
+    started_ = true;
+    // A run that began before this manager started (its reset found it not started yet).
+    const GameManager* gm = GameManager::InstanceIn(world());
+    if (m_balloons.empty() && gm && gm->GameCount() > 0 && gm->IsPlaying() && PlacesThisRun())
+        StartPlacing();
+}
+
+bool PowerupManager::PlacesThisRun() const {
+    // LevelManager (levels mode): balloons go up in a level only when its instance exists.
+    // Without one, only endless play has balloons.
+    return IsEndlessMode();
+}
+
+void PowerupManager::HashState(StateHasher& h) const {
+    h.value(started_);
 }
 
 void PowerupManager::Update() {
@@ -69,7 +91,12 @@ Balloon* PowerupManager::SpawnPowerup() {
     const GameManager* gm = GameManager::InstanceIn(world());
     const Vec3 at = m_nextSpawnPosition + (gm ? gm->m_levelOffset : Vec3{});
     const float rotation = prefab->nodes()[static_cast<size_t>(prefab->roots().front())].euler.z;
-    GameObject& copy = Instantiate(world(), *prefab, at, rotation, &gameObject());
+    GameObject* made = nullptr;
+    {
+        World::CreationTag tag(world(), RunStats::kTagBalloon);
+        made = &Instantiate(world(), *prefab, at, rotation, &gameObject());
+    }
+    GameObject& copy = *made;
     Balloon* balloon = copy.GetComponent<Balloon>();
     if (!balloon) balloon = copy.GetComponentInChildren<Balloon>(true);
     if (!balloon) {  // not a balloon template: nothing to place
@@ -77,6 +104,7 @@ Balloon* PowerupManager::SpawnPowerup() {
         return nullptr;
     }
     m_balloons.emplace_back(balloon);
+    world().counters().add(RunStats::kBalloonsPlaced);
     NextSpawnPosition();
     return balloon;
 }

@@ -7,7 +7,9 @@
 //
 //   if (auto* pm = PowerupManager::Instance()) pm->PowerupSeen();
 //
-// Re-enabled at the start of every run: the old balloons go, the count starts again from 0.
+// Re-enabled at the start of every run: the old balloons go, the count starts again from 0, and
+// in endless play the first balloon of the new run goes up (the first run's when the manager
+// starts, if that run has begun by then).
 #include <vector>
 
 #include "core/MonoSingleton.h"
@@ -49,7 +51,7 @@ class PowerupManager : public MonoSingleton<PowerupManager> {
     void MoveDown(float height);
 
     // The first balloon of a run: draws the first position and places a balloon there. Run when
-    // the manager is enabled in a scene with a level manager.
+    // the manager is enabled again after it has started (each run reset).
     void StartPlacing();
     // Draws the next position: x in SpawnXRange first, then the height step of the mode.
     void NextSpawnPosition();
@@ -62,7 +64,15 @@ class PowerupManager : public MonoSingleton<PowerupManager> {
     bool IsEndlessMode() const;
 
     void OnEnable() override;
+    void Start() override;
     void Update() override;
+    void HashState(StateHasher& h) const override;
+
+  private:
+    // Whether a run reset places the run's first balloon.
+    bool PlacesThisRun() const;
+
+    bool started_ = false;  // Start has run: an enable from now on is a run reset
 };
 
 }  // namespace cc

@@ -49,8 +49,25 @@ void World::makeCurrent() { g_current = this; }
 void World::registerObject(GameObject* obj) {
     obj->creationId_ = nextCreationId_++;
     ++objectsCreated_;
+    if (openTagCount_)
+        ++*openTagCount_;
+    else if (runActive_)
+        ++objectsCreatedInRun_;
     obj->worldIndex_ = objects_.size();
     objects_.emplace_back(obj);
+}
+
+World::CreationTag::CreationTag(World& world, std::string tag) : world_(world) {
+    if (world_.openTags_++ == 0) world_.openTagCount_ = &world_.createdUnderTag_[std::move(tag)];
+}
+
+World::CreationTag::~CreationTag() {
+    if (--world_.openTags_ == 0) world_.openTagCount_ = nullptr;
+}
+
+std::uint64_t World::objectsCreatedUnder(const std::string& tag) const {
+    auto it = createdUnderTag_.find(tag);
+    return it == createdUnderTag_.end() ? 0 : it->second;
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {

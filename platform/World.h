@@ -4,12 +4,14 @@
 // Nothing lives at file scope: several worlds may run in one process.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Counters.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -55,6 +57,32 @@ public:
     size_t objectCount() const { return objects_.size(); }
     // Total objects ever made in this world (templates count every object they contain).
     std::uint64_t objectsCreated() const { return objectsCreated_; }
+
+    // --- Creation accounting: what a run makes while it is played. Every object made while a
+    // run is active counts as a plain in-run creation, unless a CreationTag is open: then it is
+    // booked to that tag instead (whether a run is active or not). Not part of the state hash.
+    class CreationTag {
+      public:
+        // Nestable: while an outer tag is open, inner ones book to the outer tag.
+        CreationTag(World& world, std::string tag);
+        ~CreationTag();
+        CreationTag(const CreationTag&) = delete;
+        CreationTag& operator=(const CreationTag&) = delete;
+
+      private:
+        World& world_;
+    };
+    // Set by the game when a run starts and ends.
+    void setRunActive(bool active) { runActive_ = active; }
+    bool runActive() const { return runActive_; }
+    // Untagged objects made while a run was active, over all runs.
+    std::uint64_t objectsCreatedInRun() const { return objectsCreatedInRun_; }
+    // Objects booked to `tag`, over the world's life.
+    std::uint64_t objectsCreatedUnder(const std::string& tag) const;
+
+    // Named tallies of game events (see platform/Counters.h). Not part of the state hash.
+    Counters& counters() { return counters_; }
+    const Counters& counters() const { return counters_; }
 
     // Destroys every root that is not kept alive (a scene change).
     void UnloadScene();
@@ -145,6 +173,12 @@ private:
     double fixedAccumulator_ = 0;
     std::uint64_t nextCreationId_ = 1;
     std::uint64_t objectsCreated_ = 0;
+    std::uint64_t objectsCreatedInRun_ = 0;
+    std::map<std::string, std::uint64_t> createdUnderTag_;
+    std::uint64_t* openTagCount_ = nullptr;  // the outermost open tag's entry
+    int openTags_ = 0;
+    bool runActive_ = false;
+    Counters counters_;
     std::uint64_t nextRoutineId_ = 1;
     bool appPaused_ = false;
     bool quitting_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
@@ -12,11 +13,25 @@
 #include "run/CacheDepot.h"
 #include "run/Challenge.h"
 #include "run/GameManager.h"
+#include "run/RunStats.h"
 #include "run/StageBuilder.h"
 
 namespace cc {
 
 CC_COMPONENT(ChallengeSystem)
+
+namespace {
+
+// Whether catalogue entry i already has its instance in the depot.
+bool HasInstance(const World& world, int i) {
+    const CacheDepot* depot = CacheDepot::InstanceIn(world);
+    const auto* list =
+        depot ? depot->GetCachedItemList(ChallengeSystem::kChallengeCacheKey) : nullptr;
+    return list && i >= 0 && static_cast<size_t>(i) < list->m_items.size() &&
+           list->m_items[static_cast<size_t>(i)].get();
+}
+
+}  // namespace
 
 void ChallengeSystem::Fields(FieldList<ChallengeSystem>& f) {
     using C = ChallengeSystem;
@@ -141,6 +156,10 @@ void ChallengeSystem::AddBackground() {
     if (ChallengePrefabNames.empty()) return;
     const int i = NextChallengeIndex();
 
+    // An entry's first draw makes its single instance: that instance, and whatever it places
+    // when it is first shown, belong to the chunk cache, not to the run.
+    std::optional<World::CreationTag> firstShowing;
+    if (!HasInstance(world(), i)) firstShowing.emplace(world(), RunStats::kTagChunk);
     GameObject* obj = ChunkInstance(i);
     Challenge* chunk = obj ? obj->GetComponent<Challenge>() : nullptr;
     if (!chunk) return;
@@ -159,6 +178,7 @@ void ChallengeSystem::AddBackground() {
     obj->SetActive(true);
     chunk->OnSpawn();
     m_dtBase = std::min(m_dtBase + m_dtIncrement, m_dtRange.y);
+    world().counters().add(RunStats::kChunksPlaced);
 }
 
 GameObject* ChallengeSystem::ChunkInstance(int i) {
@@ -174,7 +194,9 @@ GameObject* ChallengeSystem::ChunkInstance(int i) {
 
     const std::string path = kChallengeFolder + ChallengePrefabNames[slot].m_filename;
     try {
-        return &depot->CacheInstance(kChallengeCacheKey, path, true, i);
+        GameObject& made = depot->CacheInstance(kChallengeCacheKey, path, true, i);
+        world().counters().add(RunStats::kChunksInstantiated);
+        return &made;
     } catch (const DataError& e) {
         // The slot stays empty; this spawn places only its pad.
         if (loadFailureLogged_.size() < want) loadFailureLogged_.resize(want, false);

@@ -15,8 +15,35 @@
 #include "run/DistanceMarkerManager.h"
 #include "run/FollowBall.h"
 #include "run/GameManager.h"
+#include "run/ParticleManager.h"
+#include "run/RunStats.h"
 
 namespace cc {
+
+namespace {
+
+// What the loading screen waits for: every manager that makes its copies ahead of play (chunk
+// pads, effects, backdrop strips) reports its preparation complete.
+bool PreparationDone(const GameManager& gm) {
+    const World& w = gm.world();
+    if (gm.loadingPercentage < 1) return false;
+    if (const auto* spawner = ChallengeSystem::InstanceIn(w);
+        spawner && spawner->loadingPercentage < 1)
+        return false;
+    if (const auto* effects = ParticleManager::InstanceIn(w);
+        effects && effects->loadingPercentage < 1)
+        return false;
+    return true;
+}
+
+// Stand-in for the loading screen and the main menu: the first run starts as soon as everything
+// is prepared (at once when it already is), so play itself never makes copies.
+Routine StartWhenPrepared(GameManager& gm) {
+    while (!PreparationDone(gm)) co_await Wait::Frame();
+    gm.PlayGame();
+}
+
+}  // namespace
 
 void GameManager::Start() {
     MonoSingleton::Start();
@@ -24,8 +51,8 @@ void GameManager::Start() {
     Reset();
     // MenuManager: ShowMenu(MAIN, not pushing).
     StartCoroutine(CacheBackdropsRoutine());
-    // Until the menus exist the game scene starts a run at once.
-    if (AutoRestart) PlayGame();
+    // Until the menus exist the game scene starts a run by itself.
+    if (AutoRestart) StartCoroutine(StartWhenPrepared(*this));
 }
 
 bool GameManager::IsEndlessMode() const {
@@ -112,6 +139,9 @@ void GameManager::Reset() {
 
 Routine GameManager::PlayRoutine() {
     // FadeManager: FadeToBlack, then wait frames while IsFading.
+    // The reset (and the level stage it may rebuild) comes before the run: the run starts with
+    // its ball.
+    world().setRunActive(false);
     Reset();
     if (Challenge* start = m_startChallenge.get()) {
         start->gameObject().SetActive(true);
@@ -124,9 +154,11 @@ Routine GameManager::PlayRoutine() {
         world().DestroyImmediate(old->gameObject());
     Ref<cc::CharacterBall> ball;
     if (CharacterBall) {
+        World::CreationTag tag(world(), RunStats::kTagBall);
         GameObject& made = Instantiate(world(), *CharacterBall, m_characterStartPosition, 0.f);
         ball = made.GetComponentInChildren<cc::CharacterBall>(true);
     }
+    world().setRunActive(true);
 
     // FadeManager: FadeToClear.
     ++m_gameCount;
@@ -181,6 +213,7 @@ void GameManager::ShowGameOverScreen(bool levelsShown) {
 
 void GameManager::EndOfRunTasks() {
     m_isPlaying = false;
+    world().setRunActive(false);
     m_newBest = false;
     if (m_score > StoredBestDistance()) {
         m_newBest = true;

@@ -16,8 +16,12 @@ constexpr float kMovingSpeed = 0.5f;  // a released ball faster than this was fi
 }
 
 void RunStats::Observe(const World& world) {
-    if (const GameManager* gm = GameManager::InstanceIn(world))
+    if (const GameManager* gm = GameManager::InstanceIn(world)) {
         maxMultiplier_ = std::max(maxMultiplier_, gm->CurrentMultiplier());
+        // The shift only ever drops within a run; the run reset puts it back to 0.
+        if (gm->m_levelOffset.y < levelOffsetY_) ++snapbacks_;
+        levelOffsetY_ = gm->m_levelOffset.y;
+    }
 
     CharacterBall* ball = CharacterBall::InstanceIn(world);
     if (ball != ball_.get()) {
@@ -42,7 +46,13 @@ void RunStats::Observe(const World& world) {
     }
     held_ = held;
 
-    if (ball->IsDead() && !dead_) ++deaths_;
+    if (ball->IsDead() && !dead_) {
+        ++deaths_;
+        if (ball->LastDeathType() == CharacterBall::DEATH_TYPE::FALL)
+            ++fallDeaths_;
+        else
+            ++hazardDeaths_;
+    }
     dead_ = ball->IsDead();
     if (ball->IsFinished() && !finished_) ++finishes_;
     finished_ = ball->IsFinished();

@@ -160,7 +160,7 @@ TEST_F(RunE2eTest, TheBestScoreAndTheGameCountPersistAcrossRuns) {
     const int games = std::stoi(count.out);
     EXPECT_GE(games, 1);
 
-    auto second = report({"--frames", "10"});
+    auto second = report({"--frames", "60"});
     EXPECT_DOUBLE_EQ(second["best_score"].get<double>(), best);
     EXPECT_EQ(second["score"], 0.0) << "a fresh run starts from nothing";
     RunResult stored = run({"--data-dir", path("data"), "prefs", "get", "BEST_DISTANCE"});

@@ -77,6 +77,23 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("runs", stats.runs());
     report.set("objects", static_cast<std::uint64_t>(world.objectCount()));
     report.set("bodies", world.physics().bodyCount());
+
+    const Counters& tally = world.counters();
+    report.set("snapbacks", stats.snapbacks());
+    report.set("chunks_placed", tally.get(RunStats::kChunksPlaced));
+    report.set("chunks_instantiated", tally.get(RunStats::kChunksInstantiated));
+    report.set("objects_created_in_run", world.objectsCreatedInRun());
+    report.set("coins", tally.get(RunStats::kCoins));
+    report.set("chests", tally.get(RunStats::kChests));
+    report.set("lives_collected", tally.get(RunStats::kLives));
+    nlohmann::ordered_json powerups = nlohmann::ordered_json::object();
+    for (const char* kind : {"boost", "freeze", "magnet", "shield"})
+        powerups[kind] = tally.get(std::string(RunStats::kPowerupPrefix) + kind);
+    report.set("powerups", std::move(powerups));
+    report.set("balloons_placed", tally.get(RunStats::kBalloonsPlaced));
+    report.set("balloons_popped", tally.get(RunStats::kBalloonsPopped));
+    report.set("hazard_deaths", stats.hazardDeaths());
+    report.set("fall_deaths", stats.fallDeaths());
 }
 
 }  // namespace cc
