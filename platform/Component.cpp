@@ -6,9 +6,15 @@
 
 namespace cc {
 
-World& Component::world() const { return gameObject_->world(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::compareTag(const std::string& t) const { return gameObject_->compareTag(t); }
+World& Component::world() const {
+    return gameObject_->world();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::compareTag(const std::string& t) const {
+    return gameObject_->compareTag(t);
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -33,8 +39,12 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return world().startRoutine(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(const RoutineHandle& handle) { world().stopRoutine(handle); }
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    world().stopRoutine(handle);
+}
 
-void Component::StopAllCoroutines() { world().stopRoutinesOf(*this); }
+void Component::StopAllCoroutines() {
+    world().stopRoutinesOf(*this);
+}
 
 }  // namespace cc

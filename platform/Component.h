@@ -16,7 +16,7 @@ struct Collision2D;
 class StateHasher;
 
 class Component : public Lifetime {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -59,7 +59,7 @@ public:
     // Adds run-time state that the reflected fields do not cover to the world hash.
     virtual void HashState(StateHasher& /*h*/) const {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;

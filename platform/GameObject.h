@@ -14,7 +14,7 @@ namespace cc {
 class World;
 
 class GameObject : public Lifetime {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -129,7 +129,7 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     friend class World;
     friend class Component;
     template <class T>

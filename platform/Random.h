@@ -8,7 +8,7 @@
 namespace cc {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed) {
         state_ = 0;
@@ -57,7 +57,7 @@ public:
     }
     std::uint64_t state() const { return state_ ^ (inc_ * 31); }
 
-private:
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 1;
 };

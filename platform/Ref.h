@@ -12,7 +12,7 @@ struct LifeToken {
 
 // Base of everything a Ref can point at.
 class Lifetime {
-public:
+  public:
     Lifetime() : life_(std::make_shared<LifeToken>()) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -20,18 +20,18 @@ public:
     const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
     bool alive() const { return life_->alive; }
 
-protected:
+  protected:
     void markDead() { life_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> life_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}                                       // NOLINT
     Ref(T* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}  // NOLINT
     template <class U>
     Ref(const Ref<U>& o) : ptr_(o.raw()), life_(o.token()) {}  // NOLINT: upcast
@@ -42,13 +42,16 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_ = nullptr; life_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        life_.reset();
+    }
 
     // For conversions only; never dereference without a liveness check.
     T* raw() const { return ptr_; }
     const std::shared_ptr<LifeToken>& token() const { return life_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> life_;
 };

@@ -20,8 +20,8 @@ namespace cc {
 struct WaitState {
     enum class Kind { None, Frame, Seconds, RealSeconds, Until, Routine };
     Kind kind = Kind::None;
-    double until = 0;  // for Seconds / RealSeconds: the clock value to reach
-    float seconds = 0; // requested duration, turned into `until` when the wait starts
+    double until = 0;   // for Seconds / RealSeconds: the clock value to reach
+    float seconds = 0;  // requested duration, turned into `until` when the wait starts
     std::function<bool()> predicate;
     std::shared_ptr<struct RoutineState> other;
 };
@@ -29,7 +29,7 @@ struct WaitState {
 struct RoutineState;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
@@ -65,7 +65,7 @@ public:
     }
     bool valid() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     void destroy() {
         if (h_) h_.destroy();
         h_ = {};
@@ -87,7 +87,7 @@ struct RoutineState {
 
 // Returned by StartCoroutine; awaiting it waits for that routine's end.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool running() const { return state_ && !state_->finished; }
@@ -103,7 +103,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
@@ -123,9 +123,15 @@ inline Awaiter make(WaitState::Kind k, float seconds = 0, std::function<bool()> 
     w.predicate = std::move(pred);
     return {std::move(w)};
 }
-inline Awaiter Frame() { return make(WaitState::Kind::Frame); }
-inline Awaiter Seconds(float s) { return make(WaitState::Kind::Seconds, s); }
-inline Awaiter RealSeconds(float s) { return make(WaitState::Kind::RealSeconds, s); }
+inline Awaiter Frame() {
+    return make(WaitState::Kind::Frame);
+}
+inline Awaiter Seconds(float s) {
+    return make(WaitState::Kind::Seconds, s);
+}
+inline Awaiter RealSeconds(float s) {
+    return make(WaitState::Kind::RealSeconds, s);
+}
 inline Awaiter Until(std::function<bool()> pred) {
     return make(WaitState::Kind::Until, 0, std::move(pred));
 }

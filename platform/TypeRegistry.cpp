@@ -11,7 +11,8 @@ TypeRegistry& TypeRegistry::instance() {
 }
 
 void TypeRegistry::add(TypeInfo info) {
-    if (byName_.count(info.name)) throw std::logic_error("component type registered twice: " + info.name);
+    if (byName_.count(info.name))
+        throw std::logic_error("component type registered twice: " + info.name);
     byType_.emplace(info.type, info.name);
     std::string name = info.name;
     byName_.emplace(name, std::move(info));

@@ -5,7 +5,8 @@
 //   class Barrel : public Component {
 //   public:
 //       float m_shootingForce = 10;               // the initializer is the default
-//       static void Fields(FieldList<Barrel>& f) { f.add("m_shootingForce", &Barrel::m_shootingForce); }
+//       static void Fields(FieldList<Barrel>& f) { f.add("m_shootingForce",
+//       &Barrel::m_shootingForce); }
 //   };
 //   CC_COMPONENT(Barrel)                          // in Barrel.cpp
 #include <functional>
@@ -47,12 +48,11 @@ struct TypeInfo {
 
 template <class T>
 class FieldList {
-public:
+  public:
     explicit FieldList(std::vector<FieldInfo>& out) : out_(out) {}
     // Members declared in a base class of T are accepted too.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    FieldList& add(const std::string& name, M B::*baseMember) {
+    requires std::is_base_of_v<B, T> FieldList& add(const std::string& name, M B::*baseMember) {
         return add<M>(name, static_cast<M T::*>(baseMember));
     }
     template <class M>
@@ -70,13 +70,13 @@ public:
         return *this;
     }
 
-private:
+  private:
     std::vector<FieldInfo>& out_;
 };
 
 // Process-wide and immutable after start-up: type metadata only, no game state.
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& instance();
     void add(TypeInfo info);
     const TypeInfo* find(const std::string& name) const;
@@ -89,7 +89,7 @@ public:
         info.name = name;
         info.type = typeid(T);
         info.create = [] { return std::unique_ptr<Component>(new T()); };
-        if constexpr (requires(FieldList<T>& f) { T::Fields(f); }) {
+        if constexpr (requires(FieldList<T> & f) { T::Fields(f); }) {
             FieldList<T> list(info.fields);
             T::Fields(list);
         }
@@ -97,13 +97,14 @@ public:
         return true;
     }
 
-private:
+  private:
     std::unordered_map<std::string, TypeInfo> byName_;
     std::unordered_map<std::type_index, std::string> byType_;
 };
 
-#define CC_COMPONENT_NAMED(Type, Name) \
-    static const bool cc_registered_##Type = ::cc::TypeRegistry::instance().registerType<Type>(Name);
+#define CC_COMPONENT_NAMED(Type, Name)       \
+    static const bool cc_registered_##Type = \
+        ::cc::TypeRegistry::instance().registerType<Type>(Name);
 #define CC_COMPONENT(Type) CC_COMPONENT_NAMED(Type, #Type)
 
 }  // namespace cc

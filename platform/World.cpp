@@ -35,14 +35,18 @@ World::~World() {
     if (g_current == this) g_current = g_live.empty() ? nullptr : g_live.back();
 }
 
-World* World::current() { return g_current; }
+World* World::current() {
+    return g_current;
+}
 
 PrefStore& World::prefs() {
     if (externalPrefs_) return *externalPrefs_;
     if (!ownPrefs_) ownPrefs_ = std::make_unique<PrefStore>();
     return *ownPrefs_;
 }
-void World::makeCurrent() { g_current = this; }
+void World::makeCurrent() {
+    g_current = this;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -147,7 +151,8 @@ void World::activateTree(GameObject& root) {
                 c->awoken_ = true;
                 c->Awake();
             }
-            if (c && c->enabled_ && !c->enableCalled_ && r && r->activeInHierarchy_) enableComponent(*c);
+            if (c && c->enabled_ && !c->enableCalled_ && r && r->activeInHierarchy_)
+                enableComponent(*c);
         }
     }
 }
@@ -302,7 +307,8 @@ void World::destroyTree(GameObject& obj) {
 
 void World::freeObject(GameObject* obj) {
     for (auto& c : obj->components_)
-        if (c->behaviourIndex_ >= 0 && behaviours_[static_cast<size_t>(c->behaviourIndex_)] == c.get()) {
+        if (c->behaviourIndex_ >= 0 &&
+            behaviours_[static_cast<size_t>(c->behaviourIndex_)] == c.get()) {
             behaviours_[static_cast<size_t>(c->behaviourIndex_)] = nullptr;
             ++deadBehaviours_;
         }
@@ -526,8 +532,8 @@ void World::stopRoutinesOf(const Component& owner) {
 }
 
 size_t World::runningRoutines() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                             [](auto& s) { return !s->finished; }));
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->finished; }));
 }
 
 void World::runRoutines() {
@@ -569,7 +575,9 @@ Component* World::singleton(std::type_index t) const {
     return (c && !c->destroying_) ? c : nullptr;
 }
 
-void World::setSingleton(std::type_index t, Component* c) { singletons_[t] = Ref<Component>(c); }
+void World::setSingleton(std::type_index t, Component* c) {
+    singletons_[t] = Ref<Component>(c);
+}
 
 void World::clearSingleton(std::type_index t, const Component* c) {
     auto it = singletons_.find(t);

@@ -25,7 +25,7 @@ class PrefStore;
 class StateHasher;
 
 class World {
-public:
+  public:
     explicit World(std::uint64_t seed = 1);
     ~World();
     World(const World&) = delete;
@@ -131,7 +131,7 @@ public:
     void stopRoutinesOf(const Component& owner);
     size_t runningRoutines() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -186,7 +186,7 @@ private:
 
 // Small FNV-1a hasher for the world hash.
 class StateHasher {
-public:
+  public:
     void bytes(const void* p, size_t n) {
         auto* b = static_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; ++i) {
@@ -205,7 +205,7 @@ public:
     }
     std::uint64_t result() const { return h_; }
 
-private:
+  private:
     std::uint64_t h_ = 1469598103934665603ull;
 };
 

@@ -16,7 +16,7 @@ struct Log {
 };
 
 class Probe : public Component {
-public:
+  public:
     Probe(Log* log, std::string id) : log_(log), id_(std::move(id)) {}
     void Awake() override { log_->add(id_ + ".Awake"); }
     void OnEnable() override { log_->add(id_ + ".OnEnable"); }
@@ -27,7 +27,7 @@ public:
     void OnDisable() override { log_->add(id_ + ".OnDisable"); }
     void OnDestroy() override { log_->add(id_ + ".OnDestroy"); }
 
-private:
+  private:
     Log* log_;
     std::string id_;
 };
@@ -41,18 +41,21 @@ TEST(Lifecycle, OrderOfCallbacksAcrossTwoFrames) {
     a.AddComponent<Probe>(&log, "A");
     GameObject& b = w.CreateObject("b", &a);
     b.AddComponent<Probe>(&log, "B");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
     log.lines.clear();
     w.Step();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate",
-                                                   "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"A.Start", "B.Start", "A.FixedUpdate", "B.FixedUpdate",
+                                        "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
     log.lines.clear();
     w.Destroy(a);
     EXPECT_TRUE(log.lines.empty());  // deferred to the end of the frame
     w.Step();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
-                                                   "A.LateUpdate", "B.LateUpdate", "A.OnDisable", "B.OnDisable",
-                                                   "A.OnDestroy", "B.OnDestroy"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
+                                        "A.LateUpdate", "B.LateUpdate", "A.OnDisable",
+                                        "B.OnDisable", "A.OnDestroy", "B.OnDestroy"}));
     EXPECT_EQ(w.objectCount(), 0u);
 }
 

@@ -10,7 +10,7 @@ using namespace cc;
 namespace {
 
 class Runner : public Component {
-public:
+  public:
     std::vector<int> marks;  // frame numbers at which the routine passed each step
     bool flag = false;
     RoutineHandle child;
