@@ -118,6 +118,22 @@ void MovementModifier::Update() {
     m_lastDx = a;
 }
 
+Vec3 MovementModifier::PositionAfter(int frames, float frameDt) const {
+    const GameObject& o = gameObject();
+    const float step = frameDt * (DtScaleModifiable ? world().deltaScale : 1.f) * LocalDtFactor();
+    // Frames of start delay first: the frame in which it runs out does not move the object.
+    int moving = frames;
+    for (float delay = m_delay; delay > 0 && moving > 0; --moving) {
+        if (step <= 0) return IsLocal ? o.localPosition() : o.position();
+        delay -= step;
+    }
+    if (moving <= 0) return IsLocal ? o.localPosition() : o.position();
+    Vec3 base = m_startPosition;
+    if (!IsLocal)
+        if (const GameManager* gm = GameManager::InstanceIn(world())) base += gm->m_levelOffset;
+    return base + m_currentOffset * m_animationCurve.Evaluate(m_timer + moving * step);
+}
+
 void MovementModifier::CueStep(float oldTime, float newTime) {
     if (m_sfx == "None" || m_sfx.empty() || m_animationCurve.empty()) return;
     const float L = m_animationCurve.duration();

@@ -65,6 +65,11 @@ class MovementModifier : public Component, public TimeScaled {
     // The world position for a curve value (base + offset x value, in world coordinates).
     Vec3 GoalWorldPosition(float curveValue) const;
 
+    // Where the frame step will have put the object after `frames` more frames of `frameDt`
+    // seconds each, at the current rates and level offset: its local position when IsLocal,
+    // else its world position (the current one while the start delay lasts). Changes nothing.
+    Vec3 PositionAfter(int frames, float frameDt) const;
+
     void OnEnable() override { OnSpawn(); }
     void Start() override;
     void Update() override;

@@ -13,6 +13,11 @@ Vec3 LevelOffset() {
     const GameManager* gm = GameManager::Instance();
     return gm ? gm->m_levelOffset : Vec3{};
 }
+
+Vec3 LevelOffsetIn(const World& w) {
+    const GameManager* gm = GameManager::InstanceIn(w);
+    return gm ? gm->m_levelOffset : Vec3{};
+}
 }  // namespace
 
 void MovingBarrel::Fields(FieldList<MovingBarrel>& f) {
@@ -83,6 +88,24 @@ void MovingBarrel::Update() {
         gameObject().setPosition(from + (to - from) * t);
     }
     UpdateLock();  // carries a held ball along
+}
+
+Vec3 MovingBarrel::PositionAfter(int frames, float frameDt) const {
+    // Frames spent standing still first: the pause drops by frameDt x DtModifier each frame,
+    // and the frame in which it runs out does not move the barrel yet.
+    int moving = frames;
+    const float pauseStep = frameDt * DtModifier;
+    for (float pause = m_pausedForTimer; pause > 0 && moving > 0; --moving) {
+        if (pauseStep <= 0) return gameObject().position();
+        pause -= pauseStep;
+    }
+    if (moving <= 0) return gameObject().position();
+    const float rate = world().deltaScale * LocalDtFactor();
+    const float t = clamp01(m_animationCurve.Evaluate(m_timer + moving * frameDt * rate));
+    const Vec3 offset = LevelOffsetIn(world());
+    const Vec3 from = m_startPosition + offset;
+    const Vec3 to = m_endPosition + offset;
+    return from + (to - from) * t;
 }
 
 }  // namespace cc

@@ -35,6 +35,11 @@ class MovingBarrel : public Barrel {
     void Awake() override;
     void Update() override;
 
+    // Where the frame step will have put the barrel (world position) after `frames` more frames
+    // of `frameDt` seconds each, at the current rates and level offset; the current position
+    // while it stays paused. Changes nothing.
+    Vec3 PositionAfter(int frames, float frameDt) const;
+
   private:
     // Start point from the current position, end point from the (mirrored) end offset.
     void ComputePath();

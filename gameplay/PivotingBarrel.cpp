@@ -37,4 +37,10 @@ void PivotingBarrel::Update() {
     UpdateLock();                                             // a held ball turns with the barrel
 }
 
+float PivotingBarrel::LocalAngleAfter(int frames, float frameDt) const {
+    if (frames <= 0) return gameObject().localRotation();
+    const float rate = world().deltaScale * LocalDtFactor();
+    return m_pivot.Evaluate(m_time + frames * frameDt * rate);
+}
+
 }  // namespace cc

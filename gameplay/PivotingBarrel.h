@@ -23,6 +23,10 @@ class PivotingBarrel : public Barrel {
 
     void Awake() override;
     void Update() override;
+
+    // The local angle about the screen axis that the frame step will have set after `frames`
+    // more frames of `frameDt` seconds each, at the current rates. Changes nothing.
+    float LocalAngleAfter(int frames, float frameDt) const;
 };
 
 }  // namespace cc

@@ -84,4 +84,25 @@ void RotateIntervalModifier::Update() {
         SetAngles(gameObject(), m_rotation);
 }
 
+float RotateIntervalModifier::AngleAfter(int frames, float frameDt) const {
+    if (frames <= 0) return gameObject().rotation();
+    const float dt = frameDt * world().deltaScale * LocalDtFactor();
+    float timer = m_timer;
+    Vec3 rotation = m_rotation;
+    Vec3 destination = m_destination;
+    for (int i = 0; i < frames; ++i) {
+        timer -= dt;
+        if (timer <= 0) {
+            destination += m_currentRotationSpeed;
+            timer = m_rotationInterval;
+        }
+        const Vec3 toGoal = destination - rotation;
+        const float remaining = toGoal.length();
+        const float stepLength = std::min(m_rotationSpeed * dt, remaining);
+        if (remaining > 0) rotation += toGoal * (stepLength / remaining);
+        if (stepLength >= remaining) rotation = destination;
+    }
+    return rotation.z;
+}
+
 }  // namespace cc

@@ -28,6 +28,10 @@ class RotateIntervalModifier : public Component, public TimeScaled {
 
     static void Fields(FieldList<RotateIntervalModifier>& f);
 
+    // The world angle about the screen axis that the frame step will have set after `frames`
+    // more frames of `frameDt` seconds each, at the current rates. Changes nothing.
+    float AngleAfter(int frames, float frameDt) const;
+
     void OnEnable() override;
     void Start() override;
     void Update() override;

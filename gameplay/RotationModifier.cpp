@@ -1,5 +1,8 @@
 #include "gameplay/RotationModifier.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/GameObject.h"
 #include "platform/World.h"
 
@@ -62,6 +65,39 @@ void RotationModifier::Update() {
         o.setLocalEulerAngles({e.x + step.x, e.y + step.y, e.z});
         o.setRotation(z);
     }
+}
+
+float RotationModifier::TurnAfter(int frames, float frameDt) const {
+    const float step = frameDt * world().deltaScale * LocalDtFactor();
+    if (!m_useBothRotations || step <= 0) return m_currentSpeed.z * step * std::max(frames, 0);
+    // Whole stretches at one rate: the frame whose countdown reaches 0 turns at the next rate.
+    const bool mirrored = IsMirrored();
+    Vec3 speed = m_currentSpeed;
+    float timer = m_timer;
+    float turned = 0;
+    int left = frames;
+    while (left > 0) {
+        const int before = static_cast<int>(std::ceil(timer / step)) - 1;  // frames at this rate
+        if (before >= left) {
+            turned += speed.z * step * left;
+            break;
+        }
+        const int same = std::max(before, 0);
+        turned += speed.z * step * same;
+        left -= same;
+        const Vec3 unmirrored = mirrored ? -speed : speed;
+        if (unmirrored == m_rotationSpeed) {
+            speed = m_rotation2Speed;
+            timer = m_rotation2Duration;
+        } else {
+            speed = m_rotationSpeed;
+            timer = m_rotationDuration;
+        }
+        if (mirrored) speed = -speed;
+        turned += speed.z * step;  // the switching frame
+        --left;
+    }
+    return turned;
 }
 
 }  // namespace cc

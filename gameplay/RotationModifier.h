@@ -29,6 +29,11 @@ class RotationModifier : public Component, public TimeScaled {
     // The object is in a mirrored chunk (negative world x scale).
     bool IsMirrored() const;
 
+    // How far (degrees) the frame step will have turned the object's world angle about the
+    // screen axis after `frames` more frames of `frameDt` seconds each, at the current rates and
+    // through the rate changes to come. Changes nothing.
+    float TurnAfter(int frames, float frameDt) const;
+
     void OnEnable() override;
     void Update() override;
 };

@@ -2,21 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "gameplay/AutoAimBarrel.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/BarrelManager.h"
 #include "gameplay/CharacterBall.h"
+#include "gameplay/Collectible.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
-#include "platform/PolygonCollider2D.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "run/FlightField.h"
 
 namespace cc {
 
 namespace {
+
+using Shape = FlightField::Shape;
+using Item = FlightField::Item;
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kSkin = 0.01f;         // the physics' polygon skin: boxes touch this much early
@@ -24,115 +30,14 @@ constexpr float kSolidMargin = 0.02f;  // a solid counts as touched this much ea
 constexpr float kAheadMargin = 0.3f;   // catch zones grow by this for the no-press test
 constexpr float kFallAway = 15;        // a flight this far below its start is lost
 constexpr float kDefaultBallRadius = 0.3f;
-
-// A collider's shape in world space: a circle, or a rectangle with unit axes.
-struct Shape {
-    bool circle = true;
-    Vec2 center;
-    float radius = 0;
-    Vec2 ax{1, 0}, ay{0, 1};
-    float hx = 0, hy = 0;
-
-    // Distance from p to the shape (0 inside).
-    float distance(Vec2 p) const {
-        Vec2 d = p - center;
-        if (circle) return std::max(0.f, d.length() - radius);
-        float ox = std::max(std::fabs(Vec2::dot(d, ax)) - hx, 0.f);
-        float oy = std::max(std::fabs(Vec2::dot(d, ay)) - hy, 0.f);
-        return std::sqrt(ox * ox + oy * oy);
-    }
-};
-
-bool shapeOf(const Collider2D& c, Shape& out) {
-    const GameObject& o = c.gameObject();
-    const Affine2& m = o.worldMatrix();
-    if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
-        Vec3 s = o.lossyScale();
-        out.circle = true;
-        out.center = m.point(circle->offset);
-        out.radius = circle->radius * std::max(std::fabs(s.x), std::fabs(s.y));
-        return true;
-    }
-    if (const auto* box = dynamic_cast<const BoxCollider2D*>(&c)) {
-        Vec2 ux = m.vector({box->size.x * 0.5f, 0});
-        Vec2 uy = m.vector({0, box->size.y * 0.5f});
-        out.circle = false;
-        out.center = m.point(box->offset);
-        out.hx = ux.length();
-        out.hy = uy.length();
-        if (out.hx <= 0 || out.hy <= 0) return false;
-        out.ax = ux / out.hx;
-        out.ay = uy / out.hy;
-        return true;
-    }
-    if (const auto* poly = dynamic_cast<const PolygonCollider2D*>(&c)) {
-        // Its bounding circle: a solid is avoided a little wider than it is.
-        if (poly->points.empty()) return false;
-        Vec2 sum;
-        std::vector<Vec2> pts;
-        for (Vec2 p : poly->points) pts.push_back(m.point(p + poly->offset));
-        for (Vec2 p : pts) sum += p;
-        out.circle = true;
-        out.center = sum / static_cast<float>(pts.size());
-        out.radius = 0;
-        for (Vec2 p : pts) out.radius = std::max(out.radius, Vec2::distance(p, out.center));
-        return true;
-    }
-    return false;
-}
+constexpr float kAimedAbove = 0.8f;    // the aimed barrel may be this far above a falling ball
+constexpr int kMaxLeadFrames = 120;    // how far ahead a steering column is looked for
+constexpr int kDetourCandidates = 3;   // pickups tried for a detour, nearest first
+constexpr float kDetourReach = 3.5f;   // sideways reach of a detour
+constexpr float kDetourPassed = 0.5f;  // a pickup this far above the ball has been missed
 
 float skinOf(const Shape& s) {
     return s.circle ? 0.f : kSkin;
-}
-
-struct Zone {
-    const Barrel* barrel;
-    Shape shape;
-};
-
-// What a flight can meet: the catch zones of the live barrels, the finish lines and every solid
-// collider that is not the ball's own.
-struct Field {
-    std::vector<Zone> zones;
-    std::vector<Shape> finishes;
-    std::vector<Shape> solids;
-};
-
-bool usable(const Barrel* b) {
-    return b && b->enabled() && b->gameObject().activeInHierarchy() && !b->IsDisabled();
-}
-
-std::vector<const Barrel*> liveBarrels(const World& world) {
-    std::vector<const Barrel*> out;
-    if (const auto* bm = BarrelManager::InstanceIn(world))
-        for (const Ref<Barrel>& r : bm->ActiveBarrels)
-            if (usable(r.get())) out.push_back(r.get());
-    return out;
-}
-
-Field fieldOf(const World& world, const CharacterBall& ball) {
-    Field f;
-    for (const Barrel* b : liveBarrels(world))
-        for (const Collider2D* c : b->gameObject().GetComponents<Collider2D>()) {
-            Shape s;
-            if (c->enabled() && c->isTrigger && shapeOf(*c, s)) f.zones.push_back({b, s});
-        }
-    const Rigidbody2D* own = ball.m_body;
-    for (const GameObject* root : world.roots())
-        for (const Collider2D* c : root->GetComponentsInChildren<Collider2D>()) {
-            if (!c->enabled()) continue;
-            if (c->isTrigger) {
-                Shape s;
-                if (c->gameObject().compareTag(CharacterBall::kTagFinish) && shapeOf(*c, s))
-                    f.finishes.push_back(s);
-                continue;
-            }
-            if (own && c->attachedRigidbody() == own) continue;
-            if (c->gameObject().isDescendantOf(ball.gameObject())) continue;
-            Shape s;
-            if (shapeOf(*c, s)) f.solids.push_back(s);
-        }
-    return f;
 }
 
 float ballRadius(const CharacterBall& ball) {
@@ -167,68 +72,205 @@ void steerStep(const CharacterBall& ball, float targetX, Vec2& p, Vec2& v) {
     v.x = clampf(v.x + a * kDt, -vmax, vmax);
 }
 
+// An auto-aim barrel still on its balloon turns to the nearest barrel above it and stays where it
+// caught the ball. A catch there passes the ball back and forth when that barrel is the one that
+// fired, or when it overlaps another barrel (each shot from one is caught by the other at once).
+bool loopsBack(const World& world, FlightField& field, const Barrel* hit, const Barrel* from,
+               const Shape& hitZone, int frame, float r) {
+    const auto* aim = dynamic_cast<const AutoAimBarrel*>(hit);
+    if (!aim || !from || !aim->m_balloonParent) return false;
+    const auto* bm = BarrelManager::InstanceIn(world);
+    if (bm && bm->GetClosestNextBarrel(hit) == from) return true;
+    PoseForecast& ahead = field.forecast();
+    const Vec2 at = ahead.Position(hit->gameObject(), frame);
+    for (const Item& z : field.zones) {
+        if (z.barrel == hit) continue;
+        if (hitZone.Distance(ahead.Position(z.barrel->gameObject(), frame)) < r ||
+            field.ShapeAt(z, frame).Distance(at) < r)
+            return true;
+    }
+    return false;
+}
+
+const Item* pickupItem(const FlightField& field, const Collectible* c) {
+    if (!c) return nullptr;
+    for (const Item& it : field.pickups)
+        if (it.pickup == c) return &it;
+    return nullptr;
+}
+
 }  // namespace
 
-AutoPlayer::Flight AutoPlayer::PredictShot(const Barrel& from, const CharacterBall& ball,
-                                           const Barrel* steerTo) const {
-    const Field field = fieldOf(world_, ball);
+// Where a predicted flight starts: the ball's state `frame0` frames from now; a flight in frame
+// k after that meets the field as the movers will have left it frame0 + k frames from now.
+struct AutoPlayer::Launch {
+    Vec2 p, v;
+    int frame0 = 0;
+    bool pastApex = false;
+    const Barrel* from = nullptr;  // the firing barrel: its own zone is never entered
+    float minY = -std::numeric_limits<float>::infinity();  // only barrels above this catch
+    const Barrel* steerTo = nullptr;
+    const Collectible* via = nullptr;
+    bool pressed = false;  // the steering pointer is down already
+};
+
+AutoPlayer::AutoPlayer(World& world) : world_(world) {}
+AutoPlayer::~AutoPlayer() = default;
+
+FlightField& AutoPlayer::Field(const CharacterBall& ball) const {
+    const int frame = world_.time().frameCount;
+    if (!field_ || fieldFrame_ != frame || fieldBall_ != &ball) {
+        field_ = std::make_unique<FlightField>(world_, ball);
+        fieldFrame_ = frame;
+        fieldBall_ = &ball;
+    }
+    return *field_;
+}
+
+float AutoPlayer::SteerColumn(const CharacterBall& ball, const GameObject& goal, Vec2 p, Vec2 v,
+                              int frame) const {
+    PoseForecast& ahead = Field(ball).forecast();
+    if (!ahead.Moves(goal)) return goal.position().x;
+    // Frames until the ball has fallen to the goal's height.
+    const float g = -ballGravity(world_, ball).y;
+    const float dy = p.y - ahead.Position(goal, frame).y;
+    int lead = 0;
+    if (dy > 0 && g > 0) {
+        const float t = (v.y + std::sqrt(v.y * v.y + 2 * g * dy)) / g;
+        lead = std::clamp(static_cast<int>(std::lround(t / kDt)), 0, kMaxLeadFrames);
+    }
+    return ahead.Position(goal, frame + lead).x;
+}
+
+AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) const {
+    FlightField& field = Field(ball);
     const float r = ballRadius(ball);
     const Vec2 g = ballGravity(world_, ball);
-    const Vec2 start = from.gameObject().position().xy();
-    Vec2 p = start;
-    Vec2 v = from.gameObject().up() * from.m_shootingForce;
 
-    // Zones the ball already touches are never entered.
-    std::vector<const Zone*> zones;
-    for (const Zone& z : field.zones)
-        if (z.barrel != &from && z.barrel->gameObject().position().y > start.y &&
-            z.shape.distance(p) >= r)
-            zones.push_back(&z);
-
+    // A shot is caught by a zone it starts in as soon as the ball turns dynamic; a flight under
+    // way has entered the zones it is in already. A shot that a barrel at or below its own
+    // height catches gets nowhere.
+    std::vector<const Item*> zones;
     Flight f;
-    bool pastApex = false;
+    for (const Item& z : field.zones) {
+        if (z.barrel == s.from) continue;
+        const bool lower = z.barrel->gameObject().position().y <= s.minY;
+        if (field.ShapeAt(z, s.frame0).Distance(s.p) < r) {
+            if (!s.from) continue;
+            f.frames = 2;
+            if (lower ||
+                loopsBack(world_, field, z.barrel, s.from, field.ShapeAt(z, s.frame0), s.frame0, r))
+                f.blocked = true;
+            else
+                f.hit = z.barrel;
+            return f;
+        }
+        zones.push_back(&z);
+    }
+    const Item* via = pickupItem(field, s.via);
+
+    Vec2 p = s.p;
+    Vec2 v = s.v;
+    bool pastApex = s.pastApex;
+    bool detour = via != nullptr;  // still on the way to the pickup
+    int collectedAt = 0;
+    bool pressed = s.pressed;
     for (int k = 1; k <= kMaxFlightFrames; ++k) {
+        const int frame = s.frame0 + k;
         // The physics step.
-        const bool steerNow = pastApex && steerTo;
+        const bool steerNow = pastApex && s.steerTo;
         v += g * kDt;
         p += v * kDt;
         // A zone entered in this step reports it at the start of the next one.
         f.frames = k + 1;
-        for (const Zone* z : zones)
-            if (z->shape.distance(p) < r + skinOf(z->shape)) {
-                f.hit = z->barrel;
+        for (const Item* z : zones) {
+            const Shape zs = field.ShapeAt(*z, frame);
+            if (zs.Distance(p) < r + skinOf(zs)) {
+                if (z->barrel->gameObject().position().y <= s.minY ||
+                    loopsBack(world_, field, z->barrel, s.from, zs, frame, r))
+                    f.blocked = true;  // back down, or into a loop
+                else
+                    f.hit = z->barrel;
                 return f;
             }
-        for (const Shape& s : field.finishes)
-            if (s.distance(p) < r + skinOf(s)) {
+        }
+        for (const Item& fin : field.finishes) {
+            const Shape fs = field.ShapeAt(fin, frame);
+            if (fs.Distance(p) < r + skinOf(fs)) {
                 f.finish = true;
                 return f;
             }
-        for (const Shape& s : field.solids)
-            if (s.distance(p) < r + kSolidMargin) {
+        }
+        // The pickup reports its collection a step later, and the player sees it a frame after
+        // that: it keeps steering to it until then.
+        if (f.collected && k > collectedAt + 1) detour = false;
+        if (detour && !f.collected) {
+            const Shape ps = field.ShapeAt(*via, frame);
+            if (ps.Distance(p) < r + skinOf(ps)) {
+                f.collected = true;
+                collectedAt = k;
+            } else if (pastApex && p.y < ps.center.y - kDetourPassed - r) {
+                detour = false;  // passed it by
+            }
+        }
+        for (const Item& so : field.solids) {
+            if (field.ShapeAt(so, frame).Distance(p) < r + kSolidMargin) {
                 f.blocked = true;
                 return f;
             }
-        if (p.y < start.y - kFallAway) return f;
+        }
+        if (p.y < s.p.y - kFallAway) return f;
         // The ball's frame update: speed limit, steering, then the apex test.
         if (v.length() > ball.TerminalVelocity) v = v.normalized() * ball.TerminalVelocity;
-        if (steerNow) steerStep(ball, steerTo->gameObject().position().x, p, v);
+        // The player presses to steer only once no catch zone is close ahead.
+        if (steerNow && !pressed) pressed = !ZoneNear(field, p, v, frame, r);
+        if (steerNow && pressed) {
+            const GameObject& goal = detour ? via->collider->gameObject() : s.steerTo->gameObject();
+            steerStep(ball, SteerColumn(ball, goal, p, v, frame), p, v);
+        }
         if (v.y <= 0) pastApex = true;
     }
     return f;
 }
 
-bool AutoPlayer::BestShot(const Barrel& from, const CharacterBall& ball,
-                          const Barrel*& target) const {
+AutoPlayer::Flight AutoPlayer::PredictShot(const Barrel& from, const CharacterBall& ball,
+                                           const Barrel* steerTo, int delay) const {
+    // The tap lands in the frame after it is given: the barrel has moved on by then.
+    const Affine2 m = Field(ball).forecast().Matrix(from.gameObject(), delay + 1);
+    Launch s;
+    s.p = m.point({0, 0});
+    s.v = m.vector({0, 1}).normalized() * from.m_shootingForce;
+    s.frame0 = delay + 1;
+    s.from = &from;
+    s.minY = from.gameObject().position().y;
+    s.steerTo = steerTo;
+    return Fly(ball, s);
+}
+
+AutoPlayer::Flight AutoPlayer::PredictFlight(const CharacterBall& ball, const Barrel* steerTo,
+                                             const Collectible* via) const {
+    if (!ball.m_body) return {};
+    Launch s;
+    s.p = ball.m_body->position();
+    s.v = ball.m_body->velocity;
+    s.pastApex = !ball.m_canPlayApex;
+    s.steerTo = steerTo;
+    s.via = via;
+    s.pressed = pointerDown_ && steering_;
+    return Fly(ball, s);
+}
+
+bool AutoPlayer::BestShot(const Barrel& from, const CharacterBall& ball, const Barrel*& target,
+                          int delay) const {
     target = nullptr;
-    if (Flight f = PredictShot(from, ball); f.good()) {
+    if (Flight f = PredictShot(from, ball, nullptr, delay); f.good()) {
         target = f.hit;
         return true;
     }
     // With steering: the nearest barrels above first.
     const Vec2 at = from.gameObject().position().xy();
     std::vector<const Barrel*> above;
-    for (const Barrel* b : liveBarrels(world_))
+    for (const Barrel* b : FlightField::LiveBarrels(world_))
         if (b != &from && b->gameObject().position().y > at.y) above.push_back(b);
     std::sort(above.begin(), above.end(), [&](const Barrel* a, const Barrel* b) {
         return Vec2::distance(a->gameObject().position().xy(), at) <
@@ -236,11 +278,22 @@ bool AutoPlayer::BestShot(const Barrel& from, const CharacterBall& ball,
     });
     if (above.size() > 4) above.resize(4);
     for (const Barrel* b : above)
-        if (Flight f = PredictShot(from, ball, b); f.hit == b) {
+        if (Flight f = PredictShot(from, ball, b, delay); f.hit == b) {
             target = b;
             return true;
         }
     return false;
+}
+
+int AutoPlayer::GoodTapsAhead(const Barrel& from, const CharacterBall& ball, const Barrel* target,
+                              bool steered) const {
+    int n = 0;
+    for (int d = 1; d <= kWindowFrames; ++d) {
+        const Flight f = PredictShot(from, ball, steered ? target : nullptr, d);
+        if (!f.good() || f.hit != target) break;
+        ++n;
+    }
+    return n;
 }
 
 bool AutoPlayer::ShouldFire(Barrel& held, const CharacterBall& ball) {
@@ -251,9 +304,39 @@ bool AutoPlayer::ShouldFire(Barrel& held, const CharacterBall& ball) {
             return true;
         }
     if (const Barrel* b = nullptr; BestShot(held, ball, b)) {
-        aimed_ = const_cast<Barrel*>(b);
-        return true;
+        PoseForecast& ahead = Field(ball).forecast();
+        const bool moving = ahead.Moves(held.gameObject()) || (b && ahead.Moves(b->gameObject()));
+        bool fire = !moving;
+        if (moving) {
+            // Taps that reach the barrel come in a window: tap in its middle. The window is
+            // measured at its first frame.
+            if (goodTarget_.get() != b) goodRun_ = 0;
+            goodTarget_ = const_cast<Barrel*>(b);
+            if (goodRun_ == 0) {
+                const bool steered = !PredictShot(held, ball).good();
+                windowWait_ = (GoodTapsAhead(held, ball, b, steered) + 1) / 2;
+            }
+            const int after = windowWait_ - goodRun_;
+            // Frames until the barrel fires or drops the ball by itself.
+            int own = std::numeric_limits<int>::max();
+            const float step = kDt * world_.deltaScale * held.LocalDtFactor();
+            if (step > 0) {
+                if (held.m_dropsPlayer)
+                    own = static_cast<int>((held.m_dropTimer - kDropMargin) / step);
+                else if (held.m_autoFire)
+                    own = static_cast<int>(held.m_autoFireTimer / step);
+            }
+            fire = after <= 0 || own <= after + 2;
+            ++goodRun_;
+        }
+        if (fire) {
+            aimed_ = const_cast<Barrel*>(b);
+            return true;
+        }
+        return false;
     }
+    goodRun_ = 0;
+    goodTarget_.reset();
     if (held.m_autoFire) return false;
     if (held.m_dropsPlayer && held.m_dropTimer < kDropMargin) return true;
     return heldFrames_ >= kGiveUpFrames;
@@ -261,31 +344,73 @@ bool AutoPlayer::ShouldFire(Barrel& held, const CharacterBall& ball) {
 
 const Barrel* AutoPlayer::SteerTarget(const CharacterBall& ball) const {
     const float y = ball.gameObject().position().y;
-    if (const Barrel* a = aimed_.get(); usable(a) && a->gameObject().position().y < y) return a;
+    // The barrel the shot was aimed at, also when the top of the arc has not quite cleared it:
+    // the ball can still drop into its catch zone from the side.
+    if (const Barrel* a = aimed_.get();
+        FlightField::Usable(a) && a->gameObject().position().y < y + kAimedAbove)
+        return a;
     // The highest barrel below the ball: the first one it can fall into.
     const Barrel* best = nullptr;
-    for (const Barrel* b : liveBarrels(world_)) {
+    for (const Barrel* b : FlightField::LiveBarrels(world_)) {
         float by = b->gameObject().position().y;
         if (by < y && (!best || by > best->gameObject().position().y)) best = b;
     }
     return best;
 }
 
-bool AutoPlayer::ZoneAhead(const CharacterBall& ball) const {
-    if (!ball.m_body) return true;
-    const float r = ballRadius(ball) + kAheadMargin;
-    const Vec2 g = ballGravity(world_, ball);
-    std::vector<Shape> zones;
-    for (const Zone& z : fieldOf(world_, ball).zones) zones.push_back(z.shape);
-    Vec2 p = ball.m_body->position();
-    Vec2 v = ball.m_body->velocity;
+const Collectible* AutoPlayer::Detour(const CharacterBall& ball, const Barrel* target) {
+    FlightField& field = Field(ball);
+    if (const Collectible* c = via_.get()) {
+        if (pickupItem(field, c)) {
+            const Flight f = PredictFlight(ball, target, c);
+            if (f.hit == target && f.collected) return c;
+        }
+        via_.reset();
+        return nullptr;
+    }
+    if (field.pickups.empty() || !ball.m_body) return nullptr;
+    const Vec2 at = ball.m_body->position();
+    const float floor = target->gameObject().position().y;
+    std::vector<const Item*> near;
+    for (const Item& it : field.pickups) {
+        const Vec2 c = it.now.center;
+        if (c.y < floor || c.y > at.y + kDetourPassed || std::fabs(c.x - at.x) > kDetourReach)
+            continue;
+        near.push_back(&it);
+    }
+    if (near.empty()) return nullptr;
+    // Only a flight that reaches its barrel anyway takes a detour.
+    if (PredictFlight(ball, target).hit != target) return nullptr;
+    std::sort(near.begin(), near.end(), [&](const Item* a, const Item* b) {
+        return Vec2::distance(a->now.center, at) < Vec2::distance(b->now.center, at);
+    });
+    if (near.size() > kDetourCandidates) near.resize(kDetourCandidates);
+    for (const Item* it : near) {
+        const Flight f = PredictFlight(ball, target, it->pickup);
+        if (f.hit == target && f.collected) {
+            via_ = const_cast<Collectible*>(it->pickup);
+            ++detours_;
+            return it->pickup;
+        }
+    }
+    return nullptr;
+}
+
+bool AutoPlayer::ZoneNear(FlightField& field, Vec2 p, Vec2 v, int frame, float r) const {
+    const Vec2 g = field.gravity();
     for (int k = 0; k <= 3; ++k) {
-        for (const Shape& s : zones)
-            if (s.distance(p) < r) return true;
+        for (const Item& z : field.zones)
+            if (field.ShapeAt(z, frame + k).Distance(p) < r + kAheadMargin) return true;
         v += g * kDt;
         p += v * kDt;
     }
     return false;
+}
+
+bool AutoPlayer::ZoneAhead(const CharacterBall& ball) const {
+    if (!ball.m_body) return true;
+    return ZoneNear(Field(ball), ball.m_body->position(), ball.m_body->velocity, 0,
+                    ballRadius(ball));
 }
 
 float AutoPlayer::ScreenXForColumn(float x, const CharacterBall& ball) const {
@@ -322,6 +447,7 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
         Release(out);
         held_.reset();
         aimed_.reset();
+        via_.reset();
         return out;
     }
 
@@ -334,6 +460,9 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
             held_ = held;
             heldFrames_ = 0;
             aimed_.reset();
+            via_.reset();
+            goodRun_ = 0;
+            goodTarget_.reset();
         }
         if (held->m_lerping) return out;
         if (++heldFrames_ < kReactionFrames) return out;
@@ -364,7 +493,11 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
         Release(out);
         return out;
     }
-    const Vec2 pos{ScreenXForColumn(target->gameObject().position().x, *ball),
+    const Collectible* via = Detour(*ball, target);
+    const GameObject& goal = via ? via->gameObject() : target->gameObject();
+    const float column =
+        SteerColumn(*ball, goal, ball->m_body->position(), ball->m_body->velocity, 0);
+    const Vec2 pos{ScreenXForColumn(column, *ball),
                    static_cast<float>(world_.screenHeight) * 0.25f};
     if (!pointerDown_) {
         if (ZoneAhead(*ball)) return out;

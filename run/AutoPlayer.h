@@ -13,15 +13,21 @@
 // 1/60 s steps as the physics takes them, the ball's speed limit) and taps when the flight enters
 // the catch zone of another barrel above the held one (or the finish line) before it touches
 // anything solid; failing that, when it enters one with the steering that the player will add on
-// the way down. Guided
-// barrels are tapped at once. Auto-fire-only barrels are left to fire by themselves, and so are
-// auto-fire barrels without a good shot. A barrel about to drop the ball, or one held for long
-// without a good shot, is tapped anyway.
+// the way down. Barrels and whatever carries them are judged where their movers will have put
+// them in the frame the flight gets there (run/PoseForecast.h), the shot itself from where the
+// held barrel will point when the tap lands. When the held barrel or the target moves, the good
+// moments to tap come in windows: it waits for the middle of the window, unless the barrel would
+// fire or drop the ball by itself first. Guided barrels are tapped at once. Auto-fire-only
+// barrels are left to fire by themselves, and so are auto-fire barrels without a good shot. A
+// barrel about to drop the ball, or one held for long without a good shot, is tapped anyway.
 //
-// Steering: once the ball has passed the top of its arc, it holds the pointer over the column of
-// the barrel that the ball is falling towards and lets go when the ball is caught. It never
-// presses in a frame in which the ball may enter a catch zone: the barrel would take that press
-// as a fire press the moment it catches the ball.
+// Steering: once the ball has passed the top of its arc, it holds the pointer over the column
+// where the barrel that the ball is falling towards will be when the ball gets down to it, and
+// lets go when the ball is caught. A pickup (a zone tagged "Coin" or "TreasureChest") near the
+// rest of the way is steered to first, but only when the flight predicted with that detour
+// still ends in the same barrel. It never presses in a frame in which the ball may enter a catch
+// zone: the barrel would take that press as a fire press the moment it catches the ball.
+#include <memory>
 #include <vector>
 
 #include "platform/Input.h"
@@ -32,6 +38,9 @@ namespace cc {
 
 class Barrel;
 class CharacterBall;
+class Collectible;
+class FlightField;
+class GameObject;
 class World;
 
 class AutoPlayer {
@@ -40,8 +49,10 @@ class AutoPlayer {
     static constexpr int kGiveUpFrames = 240;     // held this long without a good shot: tap
     static constexpr float kDropMargin = 0.4f;    // seconds before a drop: tap anyway
     static constexpr int kMaxFlightFrames = 300;  // how far ahead a flight is followed
+    static constexpr int kWindowFrames = 24;      // how far ahead a window of good taps is looked
 
-    explicit AutoPlayer(World& world) : world_(world) {}
+    explicit AutoPlayer(World& world);
+    ~AutoPlayer();
 
     // The events to apply before the next frame, decided from the world as it is now.
     std::vector<InputEvent> NextEvents();
@@ -52,22 +63,50 @@ class AutoPlayer {
     struct Flight {
         const Barrel* hit = nullptr;
         int frames = 0;
-        bool finish = false;   // entered the finish line first
-        bool blocked = false;  // ended on a solid collider
+        bool finish = false;     // entered the finish line first
+        bool blocked = false;    // ended on a solid collider
+        bool collected = false;  // passed through the pickup it steered to
         bool good() const { return hit || finish; }
     };
-    // The shot that `from` would fire now with `ball`; with `steerTo`, the player steers
-    // towards that barrel's column once the ball has passed the top of its arc.
+    // The shot that `from` would fire with `ball` on a tap now (or `delay` frames later); with
+    // `steerTo`, the player steers towards that barrel once the ball has passed the top of its
+    // arc.
     Flight PredictShot(const Barrel& from, const CharacterBall& ball,
-                       const Barrel* steerTo = nullptr) const;
+                       const Barrel* steerTo = nullptr, int delay = 0) const;
+    // The rest of the ball's flight from where it is now, steering towards `steerTo` (after a
+    // detour through `via`, when given) once it has passed the top of its arc.
+    Flight PredictFlight(const CharacterBall& ball, const Barrel* steerTo,
+                         const Collectible* via = nullptr) const;
 
     int taps() const { return taps_; }
+    // Pickups that the player chose to steer to.
+    int detours() const { return detours_; }
 
   private:
+    struct Launch;
+    Flight Fly(const CharacterBall& ball, const Launch& s) const;
+    // The field of the world as it is now (rebuilt once per frame).
+    FlightField& Field(const CharacterBall& ball) const;
+    // The column the player steers to for `goal` from a ball at p with velocity v, `frame`
+    // frames from now: where the goal will be when the ball has fallen to its height.
+    float SteerColumn(const CharacterBall& ball, const GameObject& goal, Vec2 p, Vec2 v,
+                      int frame) const;
+
     bool ShouldFire(Barrel& held, const CharacterBall& ball);
-    // Whether a shot from `from` now gets somewhere; `target` gets the barrel it reaches.
-    bool BestShot(const Barrel& from, const CharacterBall& ball, const Barrel*& target) const;
+    // Whether a shot from `from` (tapped `delay` frames from now) gets somewhere; `target`
+    // gets the barrel it reaches.
+    bool BestShot(const Barrel& from, const CharacterBall& ball, const Barrel*& target,
+                  int delay = 0) const;
+    // How many of the next taps after this one reach `target` in a row (at most
+    // kWindowFrames).
+    int GoodTapsAhead(const Barrel& from, const CharacterBall& ball, const Barrel* target,
+                      bool steered) const;
     const Barrel* SteerTarget(const CharacterBall& ball) const;
+    // A pickup worth the detour on the way to `target`, or none.
+    const Collectible* Detour(const CharacterBall& ball, const Barrel* target);
+    // Whether a ball at p with velocity v, `frame` frames from now, may enter a catch zone in
+    // the next few frames (then the player does not press).
+    bool ZoneNear(FlightField& field, Vec2 p, Vec2 v, int frame, float r) const;
     bool ZoneAhead(const CharacterBall& ball) const;
     float ScreenXForColumn(float x, const CharacterBall& ball) const;
     void Press(std::vector<InputEvent>& out, Vec2 pos);
@@ -77,10 +116,19 @@ class AutoPlayer {
     bool pointerDown_ = false;
     bool steering_ = false;  // the held pointer steers (else it is a tap, lifted next frame)
     Vec2 pointerPos_;
-    Ref<Barrel> held_;    // the barrel holding the ball at the last look
-    int heldFrames_ = 0;  // frames seen held by it since the catch glide ended
-    Ref<Barrel> aimed_;   // the barrel the current shot should reach
+    Ref<Barrel> held_;        // the barrel holding the ball at the last look
+    int heldFrames_ = 0;      // frames seen held by it since the catch glide ended
+    Ref<Barrel> aimed_;       // the barrel the current shot should reach
+    Ref<Barrel> goodTarget_;  // the barrel that the taps of the last frames reached
+    int goodRun_ = 0;         // frames in a row in which a tap reached it
+    int windowWait_ = 0;      // frames from the start of that window to its middle
+    Ref<Collectible> via_;    // the pickup being steered to
     int taps_ = 0;
+    int detours_ = 0;
+    // The field as of one frame; only a cache of what the world shows.
+    mutable std::unique_ptr<FlightField> field_;
+    mutable int fieldFrame_ = -1;
+    mutable const CharacterBall* fieldBall_ = nullptr;
 };
 
 }  // namespace cc

@@ -1,0 +1,70 @@
+#pragma once
+// What a flight of the ball can meet, as the built-in player sees it: the catch zones of the
+// live barrels, the finish lines, the pickups still to be taken and every solid collider that is
+// not the ball's own, each with its shape now and, for the ones that movers carry, in the frames
+// to come (from a PoseForecast). It only reads the world.
+//
+//   FlightField field(world, ball);
+//   for (const FlightField::Item& z : field.zones)
+//       if (field.ShapeAt(z, k).Distance(p) < r) ...
+#include <vector>
+
+#include "platform/Math.h"
+#include "run/PoseForecast.h"
+
+namespace cc {
+
+class Barrel;
+class CharacterBall;
+class Collider2D;
+class Collectible;
+class World;
+
+class FlightField {
+  public:
+    // A collider's shape in world space: a circle, or a rectangle with unit axes.
+    struct Shape {
+        bool circle = true;
+        Vec2 center;
+        float radius = 0;
+        Vec2 ax{1, 0}, ay{0, 1};
+        float hx = 0, hy = 0;
+        // Distance from p to the shape (0 inside).
+        float Distance(Vec2 p) const;
+    };
+
+    struct Item {
+        const Collider2D* collider = nullptr;
+        const Barrel* barrel = nullptr;       // catch zones: the barrel
+        const Collectible* pickup = nullptr;  // pickups: what the ball collects
+        Shape now;
+        bool moves = false;  // a mover carries it
+    };
+
+    FlightField(World& world, const CharacterBall& ball);
+
+    std::vector<Item> zones;     // catch zones of the usable barrels
+    std::vector<Item> finishes;  // finish lines
+    std::vector<Item> pickups;   // "Coin" and "TreasureChest" zones not yet collected
+    std::vector<Item> solids;
+
+    // The item's shape after `frames` more frames.
+    Shape ShapeAt(const Item& item, int frames);
+    PoseForecast& forecast() { return forecast_; }
+    // The ball's gravity (the world's times the ball body's scale).
+    Vec2 gravity() const { return gravity_; }
+
+    // A barrel that can catch now: enabled, active and not disabled.
+    static bool Usable(const Barrel* b);
+    // The usable registered barrels.
+    static std::vector<const Barrel*> LiveBarrels(const World& world);
+    // The world shape of a circle or box collider under the world matrix `m` (a polygon as its
+    // bounding circle); false for other colliders.
+    static bool ShapeOf(const Collider2D& c, const Affine2& m, Shape& out);
+
+  private:
+    PoseForecast forecast_;
+    Vec2 gravity_;
+};
+
+}  // namespace cc

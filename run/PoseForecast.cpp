@@ -1,0 +1,120 @@
+#include "run/PoseForecast.h"
+
+#include <cmath>
+
+#include "gameplay/AutoAimBarrel.h"
+#include "gameplay/Balloon.h"
+#include "gameplay/Barrel.h"
+#include "gameplay/MovementModifier.h"
+#include "gameplay/MovingBarrel.h"
+#include "gameplay/PivotingBarrel.h"
+#include "gameplay/RotateIntervalModifier.h"
+#include "gameplay/RotationModifier.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace cc {
+
+namespace {
+
+constexpr float kBalloonSmoothing = 0.05f;  // the balloon's share of its velocity gap per frame
+
+template <class T>
+const T* running(const GameObject& o) {
+    const T* c = o.GetComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+// The world angle of a matrix's up axis, as GameObject::rotation() reads it.
+float angleOf(const Affine2& m) {
+    const Vec2 u = m.vector({0, 1});
+    return std::atan2(-u.x, u.y) * kRad2Deg;
+}
+
+}  // namespace
+
+PoseForecast::PoseForecast(const World& world)
+    : PoseForecast(world, Time::kFrameSeconds * world.time().timeScale) {}
+
+PoseForecast::PoseForecast(const World& world, float frameDt) : world_(world), dt_(frameDt) {}
+
+const PoseForecast::Movers& PoseForecast::MoversOf(const GameObject& o) {
+    auto it = movers_.find(&o);
+    if (it != movers_.end()) return it->second;
+    Movers m;
+    m.moving = running<MovingBarrel>(o);
+    m.pivot = running<PivotingBarrel>(o);
+    m.path = running<MovementModifier>(o);
+    m.spin = running<RotationModifier>(o);
+    m.interval = running<RotateIntervalModifier>(o);
+    if (const Balloon* b = running<Balloon>(o); b && b->CanMove()) m.balloon = b;
+    if (const Barrel* b = running<Barrel>(o); b && b->m_lockAtAngle) m.locked = b;
+    if (const AutoAimBarrel* a = running<AutoAimBarrel>(o); a && a->m_balloonParent)
+        m.keepsWorldAngle = true;
+    return movers_.emplace(&o, m).first->second;
+}
+
+bool PoseForecast::Moves(const GameObject& o) {
+    auto it = moves_.find(&o);
+    if (it != moves_.end()) return it->second;
+    const bool moves = MoversOf(o).any() || (o.parent() && Moves(*o.parent()));
+    moves_[&o] = moves;
+    return moves;
+}
+
+Vec2 PoseForecast::BalloonPosition(const Balloon& b, int frames) const {
+    // Its velocity closes a fixed share of the gap to (drift, rise) each frame; the drift and
+    // rise are taken as they are now (a redraw to come cannot be known).
+    float rise = b.m_floatSpeed;
+    if (b.IsPopped())
+        rise = b.FallSpeed;
+    else if (b.IsCarriedObjectGone())
+        rise *= b.FloatModifiedWithoutObj;
+    const Vec2 goal{b.m_wind, rise};
+    const Vec2 v0 = b.m_velocity.xy();
+    const float keep = 1 - kBalloonSmoothing;
+    const float n = static_cast<float>(frames);
+    const float decay = keep * (1 - std::pow(keep, n)) / kBalloonSmoothing;
+    Vec2 p = b.gameObject().position().xy() + (goal * n + (v0 - goal) * decay) * dt_;
+    p.x = clampf(p.x, b.XRange.x, b.XRange.y);
+    return p;
+}
+
+Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
+    if (frames <= 0 || !Moves(o)) return o.worldMatrix();
+    auto [idIt, fresh] = ids_.emplace(&o, static_cast<std::uint32_t>(ids_.size()));
+    (void)fresh;
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(idIt->second) << 32) | static_cast<std::uint32_t>(frames);
+    if (auto it = matrices_.find(key); it != matrices_.end()) return it->second;
+
+    const Affine2 parent = o.parent() ? Matrix(*o.parent(), frames) : Affine2{};
+    const Affine2 toParent = parent.inverse();
+    const float parentAngle = o.parent() ? angleOf(parent) : 0.f;
+    const float parentSign = parent.det() < 0 ? -1.f : 1.f;
+    // A world angle as the object's local angle under the forecast parent.
+    auto localAngle = [&](float worldAngle) { return parentSign * (worldAngle - parentAngle); };
+
+    Vec2 pos = o.localPosition().xy();
+    float angle = o.localRotation();
+    const Movers& m = MoversOf(o);
+    if (m.balloon) pos = toParent.point(BalloonPosition(*m.balloon, frames));
+    if (m.path) {
+        const Vec3 p = m.path->PositionAfter(frames, dt_);
+        pos = m.path->IsLocal ? p.xy() : toParent.point(p.xy());
+    }
+    if (m.moving) pos = toParent.point(m.moving->PositionAfter(frames, dt_).xy());
+    if (m.keepsWorldAngle) angle = localAngle(o.rotation());
+    if (m.pivot) angle = m.pivot->LocalAngleAfter(frames, dt_);
+    // A spin adds its turn to the local angle whatever the parent does meanwhile.
+    if (m.spin) angle += parentSign * m.spin->TurnAfter(frames, dt_);
+    if (m.interval) angle = localAngle(m.interval->AngleAfter(frames, dt_));
+    if (m.locked) angle = localAngle(m.locked->m_lockedAngle);
+
+    const Vec3 s = o.localScale();
+    const Affine2 world = parent * Affine2::trs(pos, angle, {s.x, s.y});
+    matrices_.emplace(key, world);
+    return world;
+}
+
+}  // namespace cc

@@ -1,0 +1,263 @@
+// The built-in player against moving targets and pickups: the pose forecast matches where the
+// movers really go, the player climbs through a barrel that shuttles too fast for a tap at a
+// random moment, it steers through a coin off its path only when the catch is still sure, and
+// its input replays to the same world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "gameplay/Barrel.h"
+#include "gameplay/CharacterBall.h"
+#include "gameplay/Collectible.h"
+#include "gameplay/MovementModifier.h"
+#include "gameplay/MovingBarrel.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Prefab.h"
+#include "platform/PrefabLoader.h"
+#include "platform/Resources.h"
+#include "platform/World.h"
+#include "platform/app/GameSetup.h"
+#include "run/AutoPlayer.h"
+#include "run/GameManager.h"
+#include "run/PoseForecast.h"
+#include "tests/TestScene.h"
+
+using namespace cc;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string kData = std::string(CC_TEST_DATA_DIR) + "/autoplay/";
+
+// An angle in (-180, 180].
+float wrapAngle(float a) {
+    a = std::fmod(a, 360.f);
+    if (a > 180) a -= 360;
+    if (a <= -180) a += 360;
+    return a;
+}
+
+float angleOf(const Affine2& m) {
+    const Vec2 u = m.vector({0, 1});
+    return std::atan2(-u.x, u.y) * kRad2Deg;
+}
+
+// A stage from tests/data/autoplay placed as a chunk: mirrored or not, with a rate offset, and
+// with the position overrides given (child path, position).
+std::shared_ptr<const Prefab> Stage(const std::string& name, float mirror = 1, float dtAdjust = 0,
+                                    std::vector<std::pair<std::string, Vec2>> moves = {}) {
+    json overrides = json::array(
+        {{{"components", json::array({{{"type", "Challenge"}, {"m_dtAdjust", dtAdjust}}})}}});
+    for (const auto& [path, at] : moves)
+        overrides.push_back({{"path", path}, {"position", {at.x, at.y}}});
+    json doc = {{"name", "Variant of " + name},
+                {"components", json::array({{{"type", "Challenge"}, {"m_height", 15}}})},
+                {"children", json::array({{{"template", "autoplay/" + name},
+                                           {"scale", {mirror, 1, 1}},
+                                           {"overrides", overrides}}})}};
+    return PrefabLoader::Load(std::make_shared<const json>(std::move(doc)), "Variant/" + name,
+                              "variant of " + name, [](const std::string& p) {
+                                  if (p.rfind("autoplay/", 0) == 0)
+                                      return Resources::shared().LoadPrefabFromFile(
+                                          std::string(CC_TEST_DATA_DIR) + "/" + p + ".json");
+                                  return Resources::shared().LoadPrefab(p);
+                              });
+}
+
+// The game scene with a stage on the start chunk.
+struct Game {
+    World world{1};
+
+    explicit Game(std::shared_ptr<const Prefab> stage) {
+        world.makeCurrent();
+        Resources::shared().LoadScene(world, "Game");
+        GameSetup::placeStage(world, std::move(stage));
+    }
+    CharacterBall* ball() const { return CharacterBall::InstanceIn(world); }
+    Barrel* held() const { return ball() ? ball()->CaughtBarrel() : nullptr; }
+    std::string heldName() const { return held() ? held()->gameObject().name() : ""; }
+    void apply(const std::vector<InputEvent>& events) {
+        for (const InputEvent& e : events) world.input().apply(e);
+    }
+    void tap() {
+        InputEvent e;
+        e.type = InputEvent::Type::PointerDown;
+        e.pos = {world.screenWidth * 0.5f, world.screenHeight * 0.25f};
+        world.input().apply(e);
+        world.Step();
+        e.type = InputEvent::Type::PointerUp;
+        world.input().apply(e);
+    }
+    // Plays with `player` until `last` holds the ball, the ball dies or `frames` pass; the
+    // barrels that held the ball, in order.
+    std::vector<std::string> Climb(AutoPlayer& player, const std::string& last, int frames) {
+        std::vector<std::string> held;
+        for (int i = 0; i < frames; ++i) {
+            apply(player.NextEvents());
+            world.Step();
+            if (ball() && ball()->IsDead()) {
+                held.push_back("dead");
+                break;
+            }
+            const std::string n = heldName();
+            if (!n.empty() && (held.empty() || held.back() != n)) held.push_back(n);
+            if (n == last) break;
+        }
+        return held;
+    }
+};
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& n : v) s += (s.empty() ? "" : " > ") + n;
+    return s;
+}
+
+}  // namespace
+
+// --- The forecast.
+
+TEST(PoseForecast, MatchesWhereTheMoversTakeEveryObjectFrameByFrame) {
+    struct Variant {
+        float mirror, dtAdjust, worldScale, levelOffset;
+    };
+    const Variant variants[] = {
+        {1, 0, 1, 0}, {-1, 0, 1, 0}, {1, 0.3f, 1.3f, -100}, {-1, -0.3f, 1.3f, -100}};
+    const char* paths[] = {"Shuttle", "Carrier/Rider", "Arm/Swing", "Arm/Slider",
+                           "Stepper/Stepped"};
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(::testing::Message() << "mirror " << v.mirror << ", offset " << v.dtAdjust
+                                          << ", world rate " << v.worldScale);
+        testing_support::TestScene s;
+        s.gameManager().m_levelOffset = {0, v.levelOffset, 0};
+        s.w.deltaScale = v.worldScale;
+        GameObject& holder = s.w.CreateObject("Holder");
+        holder.setLocalScale({v.mirror, 1, 1});
+        GameObject& chunk = s.place("autoplay/Movers", {0, v.levelOffset, 0}, &holder);
+        for (Component* c : chunk.GetComponentsInChildren<Component>())
+            if (auto* t = dynamic_cast<TimeScaled*>(c)) t->m_dtAdjust = v.dtAdjust;
+        s.step(3);
+        // Mid-way states: the shuttle has just fired, the carrier restarts its delay.
+        chunk.find("Shuttle")->GetComponent<MovingBarrel>()->m_pausedForTimer = 0.25f;
+        chunk.find("Carrier")->GetComponent<MovementModifier>()->m_delay = 0.2f;
+
+        PoseForecast ahead(s.w);
+        std::vector<GameObject*> objects;
+        for (const char* p : paths) objects.push_back(chunk.find(p));
+        for (GameObject* o : objects) ASSERT_NE(o, nullptr);
+        std::vector<std::vector<Affine2>> predicted(objects.size());
+        constexpr int kFrames = 90;
+        for (size_t i = 0; i < objects.size(); ++i)
+            for (int k = 1; k <= kFrames; ++k) predicted[i].push_back(ahead.Matrix(*objects[i], k));
+        for (int k = 1; k <= kFrames; ++k) {
+            s.step();
+            for (size_t i = 0; i < objects.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << paths[i] << " at frame " << k);
+                const Affine2& want = predicted[i][k - 1];
+                const Affine2& got = objects[i]->worldMatrix();
+                ASSERT_NEAR(want.tx, got.tx, 2e-3f);
+                ASSERT_NEAR(want.ty, got.ty, 2e-3f);
+                ASSERT_NEAR(wrapAngle(angleOf(want) - angleOf(got)), 0, 0.05f);
+                ASSERT_NEAR(want.det(), got.det(), 1e-4f);
+            }
+        }
+        EXPECT_FALSE(PoseForecast(s.w).Moves(holder));
+        EXPECT_TRUE(PoseForecast(s.w).Moves(*objects[1])) << "a rider moves with its carrier";
+    }
+}
+
+// --- Moving barrels.
+
+TEST(AutoPlay, TapsAtRandomMomentsMostlyMissTheShuttle) {
+    // What makes the stage a test: a straight shot from the entry barrel reaches the shuttle's
+    // height while the shuttle covers far more than its catch zone.
+    int caught = 0, tries = 0;
+    for (int wait = 0; wait < 108; wait += 9) {
+        Game g(Stage("ShuttleStage"));
+        AutoPlayer player(g.world);
+        ASSERT_EQ(g.Climb(player, "Entry", 1200).back(), "Entry");
+        while (g.held() && g.held()->m_lerping) g.world.Step();
+        for (int i = 0; i < wait; ++i) g.world.Step();
+        g.tap();
+        bool hit = false;
+        for (int i = 0; i < 60 && !hit; ++i) {
+            g.world.Step();
+            hit = g.heldName() == "Shuttle";
+        }
+        caught += hit;
+        ++tries;
+    }
+    EXPECT_LE(caught * 2, tries) << caught << " of " << tries << " taps caught";
+}
+
+TEST(AutoPlay, ClimbsThroughTheShuttleOnTheFirstShotPlainAndMirroredAtEveryRate) {
+    struct Variant {
+        float mirror, dtAdjust;
+    };
+    for (const Variant v : {Variant{1, 0}, Variant{-1, 0}, Variant{1, 0.3f}, Variant{-1, -0.3f}}) {
+        SCOPED_TRACE(::testing::Message() << "mirror " << v.mirror << ", offset " << v.dtAdjust);
+        Game g(Stage("ShuttleStage", v.mirror, v.dtAdjust));
+        AutoPlayer player(g.world);
+        const std::vector<std::string> held = g.Climb(player, "Top", 2400);
+        const std::vector<std::string> expected = {"Start Barrel", "Entry", "Shuttle", "Top"};
+        EXPECT_EQ(held, expected) << Joined(held);
+    }
+}
+
+TEST(AutoPlay, ARecordingOfItsInputReplaysMovingBarrelsToTheSameWorld) {
+    Game played(Stage("ShuttleStage", -1, 0.2f));
+    Game replayed(Stage("ShuttleStage", -1, 0.2f));
+    AutoPlayer player(played.world);
+    bool top = false;
+    for (int frame = 0; frame < 900; ++frame) {
+        const std::vector<InputEvent> events = player.NextEvents();
+        played.apply(events);
+        played.world.Step();
+        replayed.apply(events);
+        replayed.world.Step();
+        ASSERT_EQ(played.world.stateHash(), replayed.world.stateHash()) << "frame " << frame;
+        top = top || played.heldName() == "Top";
+    }
+    EXPECT_GE(player.taps(), 3);
+    EXPECT_TRUE(top) << "the replayed run went through the shuttle";
+}
+
+// --- Pickups.
+
+TEST(AutoPlay, SteersThroughACoinOffItsPathOnlyWhenTheCatchStaysSure) {
+    struct Case {
+        const char* what;
+        Vec2 coin;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"beyond the target's column", {1.7f, 5.2f}, true},
+        {"a little further down that side", {2.1f, 4.8f}, true},
+        {"too far out to reach in time", {2.8f, 6.5f}, false},
+        {"on the far side, too late to come back", {-1.6f, 7}, false},
+    };
+    for (const Case& c : cases) {
+        for (float mirror : {1.f, -1.f}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (mirror < 0 ? ", mirrored" : ""));
+            Game g(Stage("CoinStage", mirror, 0, {{"Coin", c.coin}}));
+            AutoPlayer player(g.world);
+            const std::vector<std::string> held = g.Climb(player, "Target", 1500);
+            const std::vector<std::string> expected = {"Start Barrel", "Entry", "Target"};
+            EXPECT_EQ(held, expected) << Joined(held);
+            const Collectible* coin = nullptr;
+            for (const GameObject* r : g.world.roots())
+                for (const Collectible* k : r->GetComponentsInChildren<Collectible>(true))
+                    if (k->gameObject().name() == "Coin") coin = k;
+            ASSERT_NE(coin, nullptr);
+            EXPECT_EQ(coin->IsCollected(), c.taken);
+            EXPECT_EQ(player.detours() > 0, c.taken);
+        }
+    }
+}
