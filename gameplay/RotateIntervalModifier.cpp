@@ -63,21 +63,23 @@ void RotateIntervalModifier::Start() {
     TakeStartValues();
 }
 
-void RotateIntervalModifier::Update() {
-    const float dt = ScaledDeltaTime();
-    m_timer -= dt;
-    if (m_timer <= 0) {
-        m_destination += m_currentRotationSpeed;
-        m_timer = m_rotationInterval;
+void RotateIntervalModifier::Advance(float dt, float& timer, Vec3& rotation,
+                                     Vec3& destination) const {
+    timer -= dt;
+    if (timer <= 0) {
+        destination += m_currentRotationSpeed;
+        timer = m_rotationInterval;
     }
-
     // Straight towards the goal in angle space, at most m_rotationSpeed x dt this frame.
-    const Vec3 toGoal = m_destination - m_rotation;
+    const Vec3 toGoal = destination - rotation;
     const float remaining = toGoal.length();
     const float stepLength = std::min(m_rotationSpeed * dt, remaining);
-    if (remaining > 0) m_rotation += toGoal * (stepLength / remaining);
-    if (stepLength >= remaining) m_rotation = m_destination;
+    if (remaining > 0) rotation += toGoal * (stepLength / remaining);
+    if (stepLength >= remaining) rotation = destination;
+}
 
+void RotateIntervalModifier::Update() {
+    Advance(ScaledDeltaTime(), m_timer, m_rotation, m_destination);
     if (Rigidbody2D* body = m_body.get(); body && body->hasBody())
         body->MoveRotation(m_rotation.z);
     else
@@ -90,18 +92,7 @@ float RotateIntervalModifier::AngleAfter(int frames, float frameDt) const {
     float timer = m_timer;
     Vec3 rotation = m_rotation;
     Vec3 destination = m_destination;
-    for (int i = 0; i < frames; ++i) {
-        timer -= dt;
-        if (timer <= 0) {
-            destination += m_currentRotationSpeed;
-            timer = m_rotationInterval;
-        }
-        const Vec3 toGoal = destination - rotation;
-        const float remaining = toGoal.length();
-        const float stepLength = std::min(m_rotationSpeed * dt, remaining);
-        if (remaining > 0) rotation += toGoal * (stepLength / remaining);
-        if (stepLength >= remaining) rotation = destination;
-    }
+    for (int i = 0; i < frames; ++i) Advance(dt, timer, rotation, destination);
     return rotation.z;
 }
 

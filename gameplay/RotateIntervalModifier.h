@@ -37,6 +37,8 @@ class RotateIntervalModifier : public Component, public TimeScaled {
     void Update() override;
 
   private:
+    // One frame of the motion: the countdown to the next step, then the turn towards the goal.
+    void Advance(float dt, float& timer, Vec3& rotation, Vec3& destination) const;
     // m_rotation, m_destination, m_timer and the step from the object's current angles.
     void TakeStartValues();
 };

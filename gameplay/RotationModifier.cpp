@@ -35,22 +35,24 @@ void RotationModifier::OnEnable() {
     m_timer = m_rotationDuration;
 }
 
+void RotationModifier::NextRate(bool mirrored, Vec3& speed, float& timer) const {
+    const Vec3 unmirrored = mirrored ? -speed : speed;
+    if (unmirrored == m_rotationSpeed) {
+        speed = m_rotation2Speed;
+        timer = m_rotation2Duration;
+    } else {
+        speed = m_rotationSpeed;
+        timer = m_rotationDuration;
+    }
+    if (mirrored) speed = -speed;
+}
+
 void RotationModifier::Update() {
     const float dt = ScaledDeltaTime();
     const bool mirrored = IsMirrored();
     if (m_useBothRotations) {
         m_timer -= dt;
-        if (m_timer <= 0) {
-            const Vec3 unmirrored = mirrored ? -m_currentSpeed : m_currentSpeed;
-            if (unmirrored == m_rotationSpeed) {
-                m_currentSpeed = m_rotation2Speed;
-                m_timer = m_rotation2Duration;
-            } else {
-                m_currentSpeed = m_rotationSpeed;
-                m_timer = m_rotationDuration;
-            }
-            if (mirrored) m_currentSpeed = -m_currentSpeed;
-        }
+        if (m_timer <= 0) NextRate(mirrored, m_currentSpeed, m_timer);
     }
 
     // Angles as drawn: x and y are the object's own, z its world angle about the screen axis,
@@ -85,15 +87,7 @@ float RotationModifier::TurnAfter(int frames, float frameDt) const {
         const int same = std::max(before, 0);
         turned += speed.z * step * same;
         left -= same;
-        const Vec3 unmirrored = mirrored ? -speed : speed;
-        if (unmirrored == m_rotationSpeed) {
-            speed = m_rotation2Speed;
-            timer = m_rotation2Duration;
-        } else {
-            speed = m_rotationSpeed;
-            timer = m_rotationDuration;
-        }
-        if (mirrored) speed = -speed;
+        NextRate(mirrored, speed, timer);
         turned += speed.z * step;  // the switching frame
         --left;
     }

@@ -36,6 +36,10 @@ class RotationModifier : public Component, public TimeScaled {
 
     void OnEnable() override;
     void Update() override;
+
+  private:
+    // The rate (mirrored when needed) and its duration that follow the rate `speed`.
+    void NextRate(bool mirrored, Vec3& speed, float& timer) const;
 };
 
 }  // namespace cc
