@@ -1,20 +1,26 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace cc {
 
 namespace {
-constexpr const char* kTypeNames[] = {"pointer_down", "pointer_up", "pointer_move", "touch_down",
-                                      "touch_move",   "touch_up",   "key_down",     "key_up"};
+constexpr const char* kTypeNames[] = {"pointer_down", "pointer_up", "pointer_move",
+                                      "touch_down",   "touch_move", "touch_up",
+                                      "key_down",     "key_up",     "screen"};
+constexpr int kTypeCount = static_cast<int>(std::size(kTypeNames));
+static_assert(kTypeCount == static_cast<int>(InputEvent::Type::Screen) + 1);
 constexpr const char* kKeyNames[] = {"space", "escape", "0", "1", "2", "3",
                                      "4",     "5",      "6", "7", "8", "9"};
 }  // namespace
 
-const char* inputEventTypeName(InputEvent::Type t) { return kTypeNames[static_cast<int>(t)]; }
+const char* inputEventTypeName(InputEvent::Type t) {
+    return kTypeNames[static_cast<int>(t)];
+}
 
 bool inputEventTypeFromName(const std::string& s, InputEvent::Type& out) {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kTypeCount; ++i)
         if (s == kTypeNames[i]) {
             out = static_cast<InputEvent::Type>(i);
             return true;
@@ -22,7 +28,9 @@ bool inputEventTypeFromName(const std::string& s, InputEvent::Type& out) {
     return false;
 }
 
-const char* keyName(Key k) { return kKeyNames[static_cast<int>(k)]; }
+const char* keyName(Key k) {
+    return kKeyNames[static_cast<int>(k)];
+}
 
 bool keyFromName(const std::string& s, Key& out) {
     for (int i = 0; i < static_cast<int>(Key::Count); ++i)
@@ -96,6 +104,8 @@ void Input::apply(const InputEvent& e) {
         case InputEvent::Type::KeyUp:
             held_[static_cast<size_t>(e.key)] = false;
             break;
+        case InputEvent::Type::Screen:
+            break;  // the world's screen size; the frame loop sets it
     }
 }
 

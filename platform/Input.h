@@ -19,19 +19,43 @@ struct Touch {
 };
 
 enum class Key {
-    Space, Escape, Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Space,
+    Escape,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
     Count
 };
 
 // One input event as recorded and replayed. Positions are screen pixels,
-// origin bottom-left. `id` is the finger for touches.
+// origin bottom-left. `id` is the finger for touches. A Screen event gives the
+// game screen's new size in points (`width` x `height`); the frame loop hands
+// it to the world before the frame's step.
 struct InputEvent {
-    enum class Type { PointerDown, PointerUp, PointerMove, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+    enum class Type {
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        KeyDown,
+        KeyUp,
+        Screen
+    };
     int frame = 0;
     Type type = Type::PointerDown;
     int id = 0;
     Vec2 pos;
     Key key = Key::Space;
+    int width = 0, height = 0;  // Screen only
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -41,7 +65,7 @@ const char* keyName(Key k);
 bool keyFromName(const std::string& s, Key& out);
 
 class Input {
-public:
+  public:
     // Called by the frame loop at the start of every frame: clears the
     // pressed-this-frame flags and ends finished touches.
     void beginFrame();
@@ -66,7 +90,7 @@ public:
     // Every event applied this frame, in order (for recording).
     const std::vector<InputEvent>& frameEvents() const { return frameEvents_; }
 
-private:
+  private:
     bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
     Vec2 pointer_;
     std::vector<Touch> touches_;

@@ -22,6 +22,9 @@ bool isKey(Type t) {
     return t == Type::KeyDown || t == Type::KeyUp;
 }
 
+// Largest screen side a file may give, in points.
+constexpr int kMaxScreenSide = 16384;
+
 // Shortest text that reads back as exactly the same float.
 std::string floatText(float v) {
     char buf[32];
@@ -43,13 +46,13 @@ class LineReader {
         if (it == j.end()) fail(std::string("missing field \"") + key + "\"");
         return *it;
     }
-    int integer(const nlohmann::json& j, const char* key, int min) const {
+    int integer(const nlohmann::json& j, const char* key, int min,
+                int max = std::numeric_limits<int>::max()) const {
         const auto& v = field(j, key);
         if (!v.is_number_integer())
             fail(std::string("field \"") + key + "\" must be a whole number");
         auto n = v.get<std::int64_t>();
-        if (n < min || n > std::numeric_limits<int>::max())
-            fail(std::string("field \"") + key + "\" is out of range");
+        if (n < min || n > max) fail(std::string("field \"") + key + "\" is out of range");
         return static_cast<int>(n);
     }
     float number(const nlohmann::json& j, const char* key) const {
@@ -92,6 +95,10 @@ InputEvent readEvent(const nlohmann::json& j, const LineReader& r) {
     if (isKey(e.type)) {
         std::string key = r.text(j, "key");
         if (!keyFromName(key, e.key)) r.fail("unknown key \"" + key + "\"");
+    }
+    if (e.type == Type::Screen) {
+        e.width = r.integer(j, "w", 1, kMaxScreenSide);
+        e.height = r.integer(j, "h", 1, kMaxScreenSide);
     }
     return e;
 }
@@ -145,6 +152,8 @@ std::string inputEventLine(const InputEvent& e) {
     if (isPointer(e.type) || isTouch(e.type))
         s += ", \"x\": " + floatText(e.pos.x) + ", \"y\": " + floatText(e.pos.y);
     if (isKey(e.type)) s += std::string(", \"key\": \"") + keyName(e.key) + "\"";
+    if (e.type == Type::Screen)
+        s += ", \"w\": " + std::to_string(e.width) + ", \"h\": " + std::to_string(e.height);
     return s + "}";
 }
 

@@ -6,10 +6,14 @@
 //   {"f": 12, "e": "pointer_down", "x": 270.0, "y": 480.0}
 //   {"f": 5, "e": "touch_down", "id": 0, "x": 100.5, "y": 300.25}
 //   {"f": 30, "e": "key_down", "key": "space"}
+//   {"f": 0, "e": "screen", "w": 540, "h": 1188}
 //
 // "f" is the index of the frame (0 for the first one run); frames never
-// decrease. Positions are game screen pixels (540 x 960, origin bottom-left),
-// written so that they read back bit for bit. Unknown fields are ignored, so
+// decrease. Positions are game screen pixels (origin bottom-left), written so
+// that they read back bit for bit. A "screen" event sets the game screen's
+// size in points (whole numbers, 1 to 16384) from its frame on; a file without
+// one plays on the default 540 x 960 screen. The window writes one at frame 0
+// and one whenever its game area changes shape. Unknown fields are ignored, so
 // later versions may add fields without breaking old readers.
 #include <fstream>
 #include <istream>

@@ -118,7 +118,8 @@ class World {
     // state that lives as long as the world, 1 at start.
     float deltaScale = 1;
 
-    // Screen size in pixels, used by input mapping and cameras.
+    // Screen size in points, used by input mapping and cameras; the frame loop sets it from
+    // screen events (540 x 960 until one arrives).
     int screenWidth = 540;
     int screenHeight = 960;
 

@@ -2,6 +2,10 @@
 // translation, input files and the shared frame loop that applies them.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,7 +13,12 @@
 #include "platform/InputScript.h"
 #include "platform/World.h"
 #include "platform/app/GameLoop.h"
+#include "platform/app/Options.h"
+#include "platform/app/Session.h"
+#include "platform/render/Camera.h"
+#include "platform/sdl/GameArea.h"
 #include "platform/sdl/SdlInput.h"
+#include "run/FixedWidthCamera.h"
 
 using namespace cc;
 using Type = InputEvent::Type;
@@ -69,6 +78,49 @@ TEST(InputLetterbox, MapsWindowPixelsToGamePixelsWithOriginBottomLeft) {
     }
 }
 
+TEST(InputLetterbox, TheGameAreaTakesTheWindowsShapeWithinThePortraitRange) {
+    struct Case {
+        const char* what;
+        int winW, winH;
+        GameArea area;
+        Letterbox box;
+    };
+    const Case cases[] = {
+        {"9:16 phone", 540, 960, {540, 960}, {0, 0, 540, 960, 1}},
+        {"9:16 at twice the pixels", 1080, 1920, {540, 960}, {0, 0, 1080, 1920, 2}},
+        {"narrow: taller screen, no bars", 500, 1100, {540, 1188}, {0, 0, 500, 1100, 500.f / 540}},
+        {"the tallest shape, 9:21", 540, 1260, {540, 1260}, {0, 0, 540, 1260, 1}},
+        {"taller still: bars above and below",
+         400,
+         1200,
+         {540, 1260},
+         {0, 133.33333f, 400, 933.33333f, 400.f / 540}},
+        {"the widest shape, 3:4", 810, 1080, {540, 720}, {0, 0, 810, 1080, 1.5f}},
+        {"wide: 3:4 with bars at the sides",
+         1000,
+         700,
+         {540, 720},
+         {237.5f, 0, 525, 700, 700.f / 720}},
+        {"landscape desktop", 1920, 1080, {540, 720}, {555, 0, 810, 1080, 1.5f}},
+        {"no window yet", 0, 0, {540, 960}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameArea a = GameArea::forWindow(c.winW, c.winH);
+        EXPECT_EQ(a, c.area) << a.width << " x " << a.height;
+        Letterbox b = fitLetterbox(static_cast<float>(c.winW), static_cast<float>(c.winH),
+                                   static_cast<float>(a.width), static_cast<float>(a.height));
+        EXPECT_NEAR(b.x, c.box.x, 1e-3);
+        EXPECT_NEAR(b.y, c.box.y, 1e-3);
+        EXPECT_NEAR(b.w, c.box.w, 1e-3);
+        EXPECT_NEAR(b.h, c.box.h, 1e-3);
+        EXPECT_NEAR(b.scale, c.box.scale, 1e-6);
+    }
+    // A high-DPI window gives its size in points and pixels: the same area from both.
+    EXPECT_EQ(GameArea::forWindow(500, 1100), GameArea::forWindow(1000, 2200));
+    EXPECT_EQ(GameArea::forWindow(333, 700), GameArea::forWindow(666, 1400));
+}
+
 // ---------------------------------------------------------------- SDL events
 
 namespace {
@@ -117,6 +169,13 @@ InputEvent keyEv(Type t, Key k) {
     InputEvent e;
     e.type = t;
     e.key = k;
+    return e;
+}
+InputEvent screenEv(int w, int h) {
+    InputEvent e;
+    e.type = Type::Screen;
+    e.width = w;
+    e.height = h;
     return e;
 }
 
@@ -197,6 +256,55 @@ TEST_F(InputSdlEvents, ReleaseAllLetsGoOfEverythingHeld) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST(InputSdlEventsReshaped, ClicksAndTouchesMapExactlyIntoTheWindowsGameArea) {
+    struct Case {
+        const char* what;
+        int winW, winH;
+        int clickX, clickY;    // window points
+        float touchX, touchY;  // fractions of the window
+        Vec2 click, touch;     // game points
+    };
+    const Case cases[] = {
+        {"narrow, centre", 500, 1100, 250, 550, 0.5f, 0.5f, {270, 594}, {270, 594}},
+        {"narrow, corners", 500, 1100, 0, 0, 1, 1, {0, 1188}, {540, 0}},
+        {"wide, centre", 1000, 700, 500, 350, 0.5f, 0.5f, {270, 360}, {270, 360}},
+        {"wide, left edge of the area", 1000, 700, 0, 700, 0.2375f, 0, {-244.285714f, 0}, {0, 720}},
+        {"very tall, in the top bar", 400, 1200, 200, 0, 1, 1, {270, 1440}, {540, -180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdlInput in{540, 960};
+        in.setWindowSize(c.winW, c.winH);
+        GameArea a = GameArea::forWindow(c.winW, c.winH);
+        in.setGameSize(a.width, a.height);
+        std::vector<InputEvent> out;
+        in.translate(mouseButton(true, c.clickX, c.clickY), out);
+        in.translate(mouseButton(false, c.clickX, c.clickY), out);
+        in.translate(finger(SDL_FINGERDOWN, 5, c.touchX, c.touchY), out);
+        ASSERT_EQ(out.size(), 4u);  // the finger also drives the pointer
+        EXPECT_NEAR(out[0].pos.x, c.click.x, 1e-3);
+        EXPECT_NEAR(out[0].pos.y, c.click.y, 1e-3);
+        EXPECT_EQ(out[1].type, Type::PointerUp);
+        EXPECT_EQ(out[2].type, Type::TouchDown);
+        EXPECT_NEAR(out[2].pos.x, c.touch.x, 1e-3);
+        EXPECT_NEAR(out[2].pos.y, c.touch.y, 1e-3);
+        EXPECT_EQ(out[3].pos, out[2].pos);
+    }
+}
+
+TEST(InputSdlEventsReshaped, EventsMapIntoTheAreaInForceWhenTheyArrive) {
+    SdlInput in{540, 960};
+    in.setWindowSize(500, 1100);
+    std::vector<InputEvent> out;
+    in.translate(mouseMove(250, 550), out);  // still the 9:16 area, letterboxed
+    in.setGameSize(540, 1188);
+    in.translate(mouseButton(true, 250, 550), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NEAR(out[0].pos.y, 480, 1e-3);
+    EXPECT_NEAR(out[1].pos.y, 594, 1e-3);
+    EXPECT_EQ(in.gameHeight(), 1188);
+}
+
 // ---------------------------------------------------------------- input files
 
 TEST(InputScript, WritesAndReadsBackEveryEventBitForBit) {
@@ -237,7 +345,17 @@ TEST(InputScript, WritesAndReadsBackEveryEventBitForBit) {
             return e;
         }(),
         [] {
+            auto e = screenEv(540, 1188);
+            e.frame = 10;
+            return e;
+        }(),
+        [] {
             auto e = keyEv(Type::KeyUp, Key::Escape);
+            e.frame = 100000;
+            return e;
+        }(),
+        [] {
+            auto e = screenEv(1, 16384);
             e.frame = 100000;
             return e;
         }(),
@@ -254,9 +372,15 @@ TEST(InputScript, ReadsTheDocumentedFormat) {
         "\n"
         "{\"f\": 5, \"e\": \"touch_down\", \"id\": 0, \"x\": 10, \"y\": 20.5}\n"
         "{\"f\": 12, \"e\": \"pointer_down\", \"x\": 270.0, \"y\": 480.0, \"later\": true}\r\n"
-        "{\"f\": 30, \"e\": \"key_down\", \"key\": \"space\"}\n");
+        "{\"f\": 30, \"e\": \"key_down\", \"key\": \"space\"}\n"
+        "{\"f\": 30, \"e\": \"screen\", \"w\": 540, \"h\": 1100}\n");
     auto events = readInputScript(file, "mem");
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[3], [] {
+        auto e = screenEv(540, 1100);
+        e.frame = 30;
+        return e;
+    }());
     EXPECT_EQ(events[0].frame, 5);
     EXPECT_EQ(events[0].type, Type::TouchDown);
     EXPECT_EQ(events[0].pos, Vec2(10, 20.5f));
@@ -288,6 +412,11 @@ TEST(InputScript, RejectsBadFilesNamingTheLine) {
         {header + "{\"f\": 2, \"e\": \"pointer_up\", \"x\": \"a\", \"y\": 2}\n", 2, "\"x\""},
         {header + ok + "\n" + "{\"f\": 3, \"e\": \"key_up\", \"key\": \"1\"}\n", 4,
          "frames must not decrease"},
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540}\n", 2, "missing field \"h\""},
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 0, \"h\": 960}\n", 2, "\"w\""},
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540, \"h\": 16385}\n", 2,
+         "\"h\" is out of range"},
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540.5, \"h\": 960}\n", 2, "whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -391,4 +520,161 @@ TEST(InputGameLoop, ReplayingARecordingReproducesTheRun) {
     EXPECT_EQ(recorded, std::vector<InputEvent>(script.begin(), script.begin() + 3));
     EXPECT_EQ(run(recorded, nullptr), first);
     EXPECT_NE(run({}, nullptr), first);
+}
+
+// ---------------------------------------------------------------- the screen's shape
+
+namespace {
+
+// Notes, in each Update, the world's screen size.
+class ScreenLog : public Component {
+  public:
+    std::vector<std::pair<int, int>> sizes;  // one per frame
+    void Update() override { sizes.emplace_back(world().screenWidth, world().screenHeight); }
+};
+
+}  // namespace
+
+TEST(InputGameLoop, AScreenEventSetsTheWorldsScreenBeforeItsFrameAndIsRecorded) {
+    World world;
+    auto& log = world.CreateObject("log").AddComponent<ScreenLog>();
+    GameLoop loop(world);
+    loop.setScript({at(0, screenEv(540, 960)), at(2, screenEv(540, 1188)),
+                    at(2, ev(Type::PointerDown, {270, 1100})), at(4, screenEv(540, 720))});
+    std::string path = ::testing::TempDir() + "cc_loop_screen.jsonl";
+    {
+        InputRecorder rec(path);
+        loop.setRecorder(&rec);
+        for (int f = 0; f < 6; ++f) {
+            std::vector<InputEvent> live;
+            if (f == 3) live.push_back(screenEv(0, 0));  // no size at all: ignored
+            loop.stepFrame(live);
+        }
+        loop.setRecorder(nullptr);
+    }
+    using Size = std::pair<int, int>;
+    EXPECT_EQ(log.sizes,
+              (std::vector<Size>{
+                  {540, 960}, {540, 960}, {540, 1188}, {540, 1188}, {540, 720}, {540, 720}}));
+    EXPECT_EQ(world.input().mousePosition(), Vec2(270, 1100)) << "a point of the taller screen";
+    std::vector<InputEvent> expected = {at(0, screenEv(540, 960)), at(2, screenEv(540, 1188)),
+                                        at(2, ev(Type::PointerDown, {270, 1100})),
+                                        at(4, screenEv(540, 720))};
+    EXPECT_EQ(loadInputScript(path), expected);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole game run in-process the way the program runs it, each run from a fresh data dir.
+class InputScreenSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "cc_screen_XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+    void writeScript(const std::string& name, const std::vector<InputEvent>& events) const {
+        std::ofstream f(path(name), std::ios::binary);
+        f << inputScriptHeader() << "\n";
+        for (const InputEvent& e : events) f << inputEventLine(e) << "\n";
+    }
+
+    struct Outcome {
+        std::uint64_t hash = 0;
+        int screenW = 0, screenH = 0;
+        float orthoSize = 0, fixedSize = 0, unitsAcross = 0;
+    };
+    // Plays `frames` frames; `input` and `record` are file names in the test's directory.
+    Outcome play(int frames, bool autoplay, const std::string& input,
+                 const std::string& record = "") {
+        Options o;
+        o.seed = 3;
+        o.autoplay = autoplay;
+        o.dataDir = path("data" + std::to_string(runs++));
+        fs::create_directories(o.dataDir);
+        if (!input.empty()) o.inputFile = path(input);
+        if (!record.empty()) o.recordFile = path(record);
+        std::ostringstream out, err;
+        Session session(o, out, err);
+        for (int i = 0; i < frames; ++i) session.stepFrame();
+        Outcome r;
+        World& w = session.world();
+        r.hash = w.stateHash();
+        r.screenW = w.screenWidth;
+        r.screenH = w.screenHeight;
+        if (Camera* cam = Camera::main(w)) {
+            r.orthoSize = cam->orthographicSize;
+            if (auto* fixed = cam->gameObject().GetComponent<FixedWidthCamera>())
+                r.fixedSize = fixed->size;
+            Vec2 lo, hi;
+            cam->viewBounds(lo, hi);
+            r.unitsAcross = hi.x - lo.x;
+        }
+        EXPECT_EQ(session.finish(), 0) << err.str();
+        return r;
+    }
+
+    fs::path dir;
+    int runs = 0;
+};
+
+}  // namespace
+
+TEST_F(InputScreenSession, AReplayedScreenEventReshapesTheViewAndKeepsTenUnitsAcross) {
+    struct Case {
+        int w, h;
+        float size;  // the playing orthographic size: 10 units across
+    };
+    const Case cases[] = {{540, 1188, 11.0f}, {540, 720, 6.6666667f}, {540, 960, 8.8888889f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        writeScript("screen.jsonl", {at(0, screenEv(c.w, c.h))});
+        Outcome r = play(600, true, "screen.jsonl");
+        EXPECT_EQ(r.screenW, c.w);
+        EXPECT_EQ(r.screenH, c.h);
+        EXPECT_NEAR(r.fixedSize, c.size, 1e-4);
+        EXPECT_FLOAT_EQ(r.orthoSize, r.fixedSize) << "zoomed out to the playing size";
+        EXPECT_NEAR(r.unitsAcross, 10, 1e-3);
+    }
+    // An old recording, without screen events, plays on the 9:16 screen.
+    writeScript("old.jsonl", {});
+    Outcome old = play(600, true, "old.jsonl");
+    EXPECT_EQ(old.screenW, 540);
+    EXPECT_EQ(old.screenH, 960);
+    EXPECT_NEAR(old.unitsAcross, 10, 1e-3);
+}
+
+TEST_F(InputScreenSession, ARunReshapedMidwayReplaysHeadlessToTheSameState) {
+    // The shape changes twice while the built-in player climbs; the recording holds those
+    // changes and the player's presses, and plays back without the player.
+    writeScript("shape.jsonl", {at(0, screenEv(540, 1188)), at(240, screenEv(540, 720)),
+                                at(420, screenEv(540, 1000))});
+    Outcome played = play(900, true, "shape.jsonl", "rec.jsonl");
+    EXPECT_EQ(played.screenH, 1000);
+    EXPECT_NEAR(played.unitsAcross, 10, 1e-3);
+
+    std::vector<InputEvent> rec = loadInputScript(path("rec.jsonl"));
+    int screens = 0, presses = 0;
+    for (const InputEvent& e : rec) {
+        screens += e.type == Type::Screen;
+        presses += e.type == Type::PointerDown;
+    }
+    EXPECT_EQ(screens, 3);
+    EXPECT_GT(presses, 0) << "the player played";
+
+    Outcome replayed = play(900, false, "rec.jsonl");
+    EXPECT_EQ(replayed.hash, played.hash);
+    EXPECT_EQ(replayed.screenH, 1000);
+
+    // The shape is part of the run: the same play on one screen ends elsewhere.
+    writeScript("flat.jsonl", {});
+    EXPECT_NE(play(900, true, "flat.jsonl").hash, played.hash);
 }

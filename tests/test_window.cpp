@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Collider2D.h"
+#include "platform/InputScript.h"
 #include "platform/World.h"
 #include "platform/app/FrameCapture.h"
 #include "platform/app/Options.h"
@@ -227,7 +228,7 @@ TEST(FrameCapture, ScreenshotNamesCarryTheTimeAndNeverOverwrite) {
 // ---------------------------------------------------------------- the scene view
 
 TEST(SceneView, LetterboxesTheGameAndDrawsAtTheOutputsPixelDensity) {
-    SceneView view(540, 960);
+    SceneView view;
     SmallScene scene;
     HeadlessCanvas one(540, 960), two(1080, 1920), wide(1000, 960);
     ASSERT_TRUE(one.ok() && two.ok() && wide.ok());
@@ -250,8 +251,53 @@ TEST(SceneView, LetterboxesTheGameAndDrawsAtTheOutputsPixelDensity) {
     EXPECT_NEAR(wide.pixel(500, 480).r, one.pixel(270, 480).r, 8) << "block in the centre";
 }
 
+TEST(SceneView, DrawsTheWorldsScreenShapeLetterboxedAndLeavesTheWorldAlone) {
+    struct Case {
+        const char* what;
+        int screenW, screenH;  // the world's screen, points
+        int outW, outH;        // the renderer's output, pixels
+        SDL_Rect game;         // where the game lands
+    };
+    const Case cases[] = {
+        {"9:16", 540, 960, 540, 960, {0, 0, 540, 960}},
+        {"narrow window", 540, 1188, 500, 1100, {0, 0, 500, 1100}},
+        {"narrow window, twice the pixels", 540, 1188, 1000, 2200, {0, 0, 1000, 2200}},
+        {"wide window: the 3:4 screen between bars", 540, 720, 1000, 700, {238, 0, 525, 700}},
+        {"a 9:16 screen in a window not yet reshaped", 540, 960, 500, 1100, {0, 106, 500, 889}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneView view;
+        SmallScene scene;
+        scene.world.screenWidth = c.screenW;
+        scene.world.screenHeight = c.screenH;
+        const std::uint64_t before = scene.world.stateHash();
+        HeadlessCanvas canvas(c.outW, c.outH);
+        ASSERT_TRUE(canvas.ok());
+        view.draw(scene.world, canvas.renderer());
+        SDL_Rect g = view.gameRect();
+        EXPECT_EQ(g.x, c.game.x);
+        EXPECT_EQ(g.y, c.game.y);
+        EXPECT_NEAR(g.w, c.game.w, 1);
+        EXPECT_NEAR(g.h, c.game.h, 1);
+        EXPECT_EQ(view.area().width, c.screenW);
+        EXPECT_EQ(view.area().height, c.screenH);
+        EXPECT_EQ(scene.world.screenWidth, c.screenW) << "drawing leaves the screen size alone";
+        EXPECT_EQ(scene.world.screenHeight, c.screenH);
+        EXPECT_EQ(scene.world.stateHash(), before);
+        // The block (one unit at the centre of the camera) sits at the centre of the game.
+        EXPECT_FALSE(isBlack(canvas.pixel(g.x + g.w / 2, g.y + g.h / 2)));
+        if (g.x > 0) {
+            EXPECT_TRUE(isBlack(canvas.pixel(g.x / 2, c.outH / 2))) << "side bar";
+        }
+        if (g.y > 0) {
+            EXPECT_TRUE(isBlack(canvas.pixel(c.outW / 2, g.y / 2))) << "top bar";
+        }
+    }
+}
+
 TEST(SceneView, OverlayShowsTheCollidersOverTheArtUntilToggledOff) {
-    SceneView view(540, 960);
+    SceneView view;
     SmallScene scene;
     GameObject& wall = scene.world.CreateObject("Wall");
     wall.setTag("Wall");
@@ -362,4 +408,126 @@ TEST(SdlWindow, CapturesFramesFromTheWindowRenderer) {
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+}
+
+// A window made narrow and then wide while it runs: the game area takes each shape (within the
+// portrait range), the recording holds the shapes, and the run replays headless to the same state.
+TEST(SdlWindow, TheGameAreaFollowsTheWindowsShapeAndTheRunReplaysHeadless) {
+#ifdef CC_SANITIZE_BUILD
+    GTEST_SKIP() << "the offscreen video driver's GL libraries leak under the leak checker";
+#endif
+    TempDir dir;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Options o;
+    o.frames = 24;
+    o.autoplay = true;
+    o.recordFile = dir / "rec.jsonl";
+    o.dataDir = dir / "window";
+    fs::create_directories(o.dataDir);
+    std::ostringstream out, err;
+    std::uint64_t windowHash = 0;
+    int resizedAt = -1;
+    {
+        Session session(o, out, err);
+        SdlWindow window;
+        if (!window.open(out, err)) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+            GTEST_SKIP() << "no offscreen video driver: " << err.str();
+        }
+        SDL_SetWindowSize(window.handle(), 500, 1100);
+        // Two pictures from one window: the narrow one at frame 2, the wide one at the close.
+        FrameCapture first(dir / "narrow.png", 2), last(dir / "wide.png", FrameCapture::kLastFrame);
+        window.setCapture(&first);
+        window.setFrameObserver([&](int framesRun) {
+            if (framesRun == 2) {
+                EXPECT_EQ(session.world().screenHeight, 1188) << "540 x 1188 fills 500 x 1100";
+            }
+            if (framesRun == 6) {
+                SDL_SetWindowSize(window.handle(), 1000, 700);
+                resizedAt = framesRun;
+            }
+            if (first.done()) window.setCapture(&last);
+        });
+        window.run(session);
+        EXPECT_EQ(session.loop().framesRun(), 24);
+        EXPECT_EQ(session.world().screenWidth, 540);
+        EXPECT_EQ(session.world().screenHeight, 720) << "3:4, the widest shape";
+        windowHash = session.world().stateHash();
+        EXPECT_EQ(session.finish(), 0) << err.str();
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    ASSERT_EQ(resizedAt, 6);
+    EXPECT_EQ(pngSize(dir / "narrow.png"), std::make_pair(500, 1100)) << "no bars";
+    EXPECT_EQ(pngSize(dir / "wide.png"), std::make_pair(525, 700)) << "the area between bars";
+
+    // The recording starts with the window's screen and holds the change.
+    std::vector<InputEvent> screens;
+    for (const InputEvent& e : loadInputScript(dir / "rec.jsonl"))
+        if (e.type == InputEvent::Type::Screen) screens.push_back(e);
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].frame, 0);
+    EXPECT_EQ(std::make_pair(screens[0].width, screens[0].height), std::make_pair(540, 1188));
+    EXPECT_GE(screens[1].frame, 6);
+    EXPECT_LT(screens[1].frame, 12);
+    EXPECT_EQ(std::make_pair(screens[1].width, screens[1].height), std::make_pair(540, 720));
+
+    // Headless, without the built-in player: the same state.
+    Options replay;
+    replay.frames = 24;
+    replay.inputFile = dir / "rec.jsonl";
+    replay.dataDir = dir / "replay";
+    fs::create_directories(replay.dataDir);
+    Session headless(replay, out, err);
+    for (int i = 0; i < 24; ++i) headless.stepFrame();
+    EXPECT_EQ(headless.world().screenHeight, 720);
+    EXPECT_EQ(headless.world().stateHash(), windowHash);
+}
+
+// Replaying a script in the window: the script's screen stands, whatever the window's shape, and
+// the window letterboxes it.
+TEST(SdlWindow, AScriptsScreenStandsInAWindowOfAnotherShape) {
+#ifdef CC_SANITIZE_BUILD
+    GTEST_SKIP() << "the offscreen video driver's GL libraries leak under the leak checker";
+#endif
+    TempDir dir;
+    {
+        std::ofstream f(dir / "narrow.jsonl", std::ios::binary);
+        f << inputScriptHeader() << "\n"
+          << R"({"f": 0, "e": "screen", "w": 540, "h": 1188})"
+          << "\n";
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Options o;
+    o.frames = 6;
+    o.inputFile = dir / "narrow.jsonl";
+    o.recordFile = dir / "rec.jsonl";
+    o.dataDir = dir / "data";
+    fs::create_directories(o.dataDir);
+    std::ostringstream out, err;
+    {
+        Session session(o, out, err);
+        SdlWindow window;
+        if (!window.open(out, err)) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+            GTEST_SKIP() << "no offscreen video driver: " << err.str();
+        }
+        SDL_SetWindowSize(window.handle(), 1000, 700);
+        FrameCapture last(dir / "last.png", FrameCapture::kLastFrame);
+        window.setCapture(&last);
+        window.run(session);
+        EXPECT_EQ(session.world().screenHeight, 1188);
+        EXPECT_EQ(session.finish(), 0) << err.str();
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    // 540 x 1188 letterboxed into 1000 x 700: 318 x 700 between wide bars.
+    EXPECT_EQ(pngSize(dir / "last.png"), std::make_pair(318, 700));
+    std::vector<InputEvent> recorded = loadInputScript(dir / "rec.jsonl");
+    ASSERT_EQ(recorded.size(), 1u) << "the window adds no screen of its own";
+    EXPECT_EQ(recorded[0].height, 1188);
 }

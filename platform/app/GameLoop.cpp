@@ -18,6 +18,11 @@ int GameLoop::nextFrame() const {
 
 void GameLoop::apply(InputEvent e) {
     e.frame = nextFrame();
+    if (e.type == InputEvent::Type::Screen) {
+        if (e.width <= 0 || e.height <= 0) return;  // no screen at all: nothing to follow
+        world_.screenWidth = e.width;
+        world_.screenHeight = e.height;
+    }
     world_.input().apply(e);
     if (recorder_) recorder_->write(e);
 }

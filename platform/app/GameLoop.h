@@ -1,8 +1,10 @@
 #pragma once
 // One frame of the program, the same in the window and headless: apply the
 // frame's input (scripted events first, then live ones from the window),
-// record what was applied, then step the world by 1/60 s. Because both modes
-// share this, a run recorded in the window replays exactly headless.
+// record what was applied, then step the world by 1/60 s. A screen event sets
+// the world's screen size here, before the step, so the screen's shape is part
+// of the input like a tap. Because both modes share this, a run recorded in a
+// window of any shape replays exactly headless.
 #include <span>
 #include <vector>
 

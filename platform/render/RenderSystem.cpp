@@ -133,10 +133,14 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer) {
     int w = 0, h = 0;
     SDL_RenderGetLogicalSize(renderer, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0 || world.screenWidth <= 0 || world.screenHeight <= 0) return;
     ScreenArea area;
-    area.width = w;
-    area.height = h;
+    area.width = world.screenWidth;
+    area.height = world.screenHeight;
+    area.scale = std::min(static_cast<float>(w) / static_cast<float>(area.width),
+                          static_cast<float>(h) / static_cast<float>(area.height));
+    area.x = (w - area.pixelWidth()) / 2;
+    area.y = (h - area.pixelHeight()) / 2;
     Render(world, renderer, area);
 }
 
@@ -179,8 +183,6 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     textures_->bind(renderer);
     text_->bind(renderer);
     const int w = area.width, h = area.height;
-    world.screenWidth = w;
-    world.screenHeight = h;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     const float k = area.scale;

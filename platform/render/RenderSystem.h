@@ -62,11 +62,13 @@ class RenderSystem {
 
     static std::string defaultArtDir();
 
-    // Draws one frame (does not present). Sets the world's screen size to the
-    // renderer's logical size (or output size when none is set).
+    // Draws one frame (does not present): the world's screen (World::screenWidth
+    // x screenHeight points) as large as it fits, centred, in the renderer's
+    // logical size (or output size when none is set).
     void Render(World& world, SDL_Renderer* renderer);
-    // Draws one frame into `area` only (clipped to it); the world's screen size
-    // becomes the area's size in points.
+    // Draws one frame into `area` only (clipped to it). The area's size in points
+    // is the world's screen size: cameras and input see that size. Drawing never
+    // changes the world (the frame loop hands it the screen's size).
     void Render(World& world, SDL_Renderer* renderer, const ScreenArea& area);
     void ReleaseTextures();
 

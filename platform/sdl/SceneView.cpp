@@ -7,11 +7,9 @@
 
 namespace cc {
 
-SceneView::SceneView(int gameW, int gameH)
-    : SceneView(gameW, gameH, std::make_unique<RenderSystem>()) {}
+SceneView::SceneView() : SceneView(std::make_unique<RenderSystem>()) {}
 
-SceneView::SceneView(int gameW, int gameH, std::unique_ptr<RenderSystem> render)
-    : gameW_(gameW), gameH_(gameH), render_(std::move(render)) {}
+SceneView::SceneView(std::unique_ptr<RenderSystem> render) : render_(std::move(render)) {}
 
 SceneView::~SceneView() = default;
 
@@ -40,10 +38,11 @@ ShapeView SceneView::shapeViewFor(World& world, const RenderSystem& render, floa
 void SceneView::draw(World& world, SDL_Renderer* renderer) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const int gameW = world.screenWidth, gameH = world.screenHeight;
     box_ = fitLetterbox(static_cast<float>(outW), static_cast<float>(outH),
-                        static_cast<float>(gameW_), static_cast<float>(gameH_));
+                        static_cast<float>(gameW), static_cast<float>(gameH));
     // Whole pixels for the corner keep blits 1:1 on a software renderer.
-    area_ = {gameW_, gameH_, static_cast<int>(std::lround(box_.x)),
+    area_ = {gameW, gameH, static_cast<int>(std::lround(box_.x)),
              static_cast<int>(std::lround(box_.y)), box_.scale};
     SDL_Rect game = gameRect();
     if (game.x > 0 || game.y > 0 || game.w < outW || game.h < outH) {
@@ -58,8 +57,9 @@ void SceneView::draw(World& world, SDL_Renderer* renderer) {
         box.x = static_cast<float>(game.x);
         box.y = static_cast<float>(game.y);
         SDL_RenderSetClipRect(renderer, &game);
-        shapes_.draw(renderer, world, box,
-                     shapeViewFor(world, *render_, static_cast<float>(gameW_) / gameH_));
+        shapes_.draw(
+            renderer, world, box,
+            shapeViewFor(world, *render_, gameH > 0 ? static_cast<float>(gameW) / gameH : 1.f));
         SDL_RenderSetClipRect(renderer, nullptr);
     }
 }

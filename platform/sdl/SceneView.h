@@ -1,8 +1,10 @@
 #pragma once
-// What the window shows: the world drawn by the render system from its
-// cameras, letterboxed into the renderer's output at that output's pixel
-// density (so a high-DPI window gets sharp art), and on request the debug
-// shapes (colliders and object markers) over it. Works on any SDL renderer,
+// What the window shows: the world's screen (World::screenWidth x
+// screenHeight points) drawn by the render system from its cameras,
+// letterboxed into the renderer's output at that output's pixel density (so a
+// high-DPI window gets sharp art), and on request the debug shapes (colliders
+// and object markers) over it. Drawing never changes the world: the screen's
+// size reaches the world through the frame loop. Works on any SDL renderer,
 // the window's or a software one.
 #include <SDL.h>
 
@@ -18,9 +20,9 @@ class World;
 
 class SceneView {
   public:
-    // A game screen of gameW x gameH points; the art from the default folder.
-    SceneView(int gameW, int gameH);
-    SceneView(int gameW, int gameH, std::unique_ptr<RenderSystem> render);
+    // The art from the default folder.
+    SceneView();
+    explicit SceneView(std::unique_ptr<RenderSystem> render);
     ~SceneView();
     SceneView(const SceneView&) = delete;
     SceneView& operator=(const SceneView&) = delete;
@@ -45,7 +47,6 @@ class SceneView {
     static ShapeView shapeViewFor(World& world, const RenderSystem& render, float aspect);
 
   private:
-    int gameW_, gameH_;
     std::unique_ptr<RenderSystem> render_;
     ShapeRenderer shapes_;
     bool overlay_ = false;

@@ -29,8 +29,18 @@ Vec2 gameToWindow(Vec2 g, const Letterbox& box, float gameH) {
 void SdlInput::setWindowSize(int w, int h) {
     windowW_ = w;
     windowH_ = h;
-    box_ = fitLetterbox(static_cast<float>(w), static_cast<float>(h), static_cast<float>(gameW_),
-                        static_cast<float>(gameH_));
+    fit();
+}
+
+void SdlInput::setGameSize(int w, int h) {
+    gameW_ = w;
+    gameH_ = h;
+    fit();
+}
+
+void SdlInput::fit() {
+    box_ = fitLetterbox(static_cast<float>(windowW_), static_cast<float>(windowH_),
+                        static_cast<float>(gameW_), static_cast<float>(gameH_));
 }
 
 Vec2 SdlInput::toGame(float wx, float wy) const {

@@ -1,7 +1,7 @@
 #pragma once
 // Window input to game input: SDL events become cc::InputEvent in game screen
-// pixels (540 x 960 space, origin bottom-left), through the letterbox that
-// fits the portrait game area into the window.
+// points (origin bottom-left), through the letterbox that fits the game area
+// (GameArea: 540 points across, its height following the window) into the window.
 //
 // The mouse acts as the finger. Real touches produce touch events and also
 // drive the pointer with the first finger down; SDL's own touch-to-mouse
@@ -39,6 +39,12 @@ class SdlInput {
 
     // Size of the window in the units of mouse events (points).
     void setWindowSize(int w, int h);
+    // Size of the game screen the window shows, in game points; events
+    // translated from now on map into it.
+    void setGameSize(int w, int h);
+    int gameWidth() const { return gameW_; }
+    int gameHeight() const { return gameH_; }
+    const Letterbox& letterbox() const { return box_; }
     // Translates one event and appends the result to `out` (frame left at 0:
     // the game loop stamps it). Consecutive moves of the same pointer or finger
     // are merged into the latest one.
@@ -54,6 +60,7 @@ class SdlInput {
         int id;
         Vec2 pos;
     };
+    void fit();
     Vec2 toGame(float wx, float wy) const;
     Vec2 touchToGame(float nx, float ny) const;
     int fingerId(SDL_FingerID sdl, bool create);

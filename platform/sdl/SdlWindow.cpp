@@ -11,6 +11,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/Session.h"
 #include "platform/render/Screenshot.h"
+#include "platform/sdl/GameArea.h"
 #include "platform/sdl/SceneView.h"
 #include "platform/sdl/SdlInput.h"
 
@@ -83,7 +84,7 @@ bool SdlWindow::open(std::ostream& out, std::ostream& err) {
         return false;
     }
     try {
-        view_ = std::make_unique<SceneView>(kWidth, kHeight);
+        view_ = std::make_unique<SceneView>();
     } catch (const std::exception& e) {
         err << "cannonclimb: cannot load the art: " << e.what() << "\n";
         return false;
@@ -129,17 +130,41 @@ void SdlWindow::run(Session& session) {
     World& world = session.world();
     GameLoop& loop = session.loop();
     const std::optional<int> budget = session.options().frames;
-    SdlInput input(kWidth, kHeight);
+    SdlInput input(world.screenWidth, world.screenHeight);
+    std::vector<InputEvent> pending;  // live events waiting for the next frame
+
+    // The game area follows the window unless a script gives the screen.
+    const bool areaFollowsWindow = session.options().inputFile.empty();
+    std::optional<GameArea> areaSent;  // the size of the last screen event
+    auto windowResized = [&](int w, int h) {
+        input.setWindowSize(w, h);
+        if (!areaFollowsWindow) return;
+        const GameArea area = GameArea::forWindow(w, h);
+        if (areaSent == area) return;
+        areaSent = area;
+        // Events already waiting were mapped into the old area and go first.
+        InputEvent e;
+        e.type = InputEvent::Type::Screen;
+        e.width = area.width;
+        e.height = area.height;
+        if (!pending.empty() && pending.back().type == InputEvent::Type::Screen)
+            pending.back() = e;
+        else
+            pending.push_back(e);
+        input.setGameSize(area.width, area.height);
+    };
     int winW = 0, winH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
-    input.setWindowSize(winW, winH);
+    windowResized(winW, winH);
 
-    std::vector<InputEvent> pending;  // live events waiting for the next frame
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double accumulator = 0;
     bool running = !budget || *budget > 0;
     while (running) {
+        if (!areaFollowsWindow &&
+            (input.gameWidth() != world.screenWidth || input.gameHeight() != world.screenHeight))
+            input.setGameSize(world.screenWidth, world.screenHeight);
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) {
@@ -154,7 +179,7 @@ void SdlWindow::run(Session& session) {
             } else if (ev.type == SDL_WINDOWEVENT) {
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        input.setWindowSize(ev.window.data1, ev.window.data2);
+                        windowResized(ev.window.data1, ev.window.data2);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -198,6 +223,7 @@ void SdlWindow::run(Session& session) {
                 pending.clear();
                 accumulator -= kFrameSeconds;
                 ++steps;
+                if (observer_) observer_(loop.framesRun());
                 if (budget && loop.framesRun() >= *budget) running = false;
             }
             if (accumulator >= kFrameSeconds) accumulator = 0;  // too slow: drop the backlog

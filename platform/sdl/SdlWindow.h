@@ -1,12 +1,17 @@
 #pragma once
 // The desktop window: a resizable, high-DPI aware portrait window showing the
-// game's art letterboxed to 9:16 at the display's pixel density, a fixed
-// 1/60 s simulation paced by real time (at most 4 steps per presented frame,
-// vsync on), input from mouse, touch and keys, and pause on focus loss or
-// minimise. Keys of the window itself: F3 debug shapes over the art, F11 or
-// Alt+Enter fullscreen, F12 a screenshot in the current directory.
+// game's art at the display's pixel density, a fixed 1/60 s simulation paced
+// by real time (at most 4 steps per presented frame, vsync on), input from
+// mouse, touch and keys, and pause on focus loss or minimise. The game area
+// takes the window's shape within the portrait range of GameArea (letterboxed
+// beyond it); its size goes to the game as a screen event at frame 0 and at
+// every change, so that a recording replays on the same screen. With an input
+// script the script decides the screen and the window letterboxes it. Keys of
+// the window itself: F3 debug shapes over the art, F11 or Alt+Enter
+// fullscreen, F12 a screenshot in the current directory.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -40,6 +45,10 @@ class SdlWindow {
     void run(Session& session);
     // A picture to take at its frame, or when the window closes (not owned).
     void setCapture(FrameCapture* capture) { capture_ = capture; }
+    // Called after every step with the frames stepped so far.
+    void setFrameObserver(std::function<void(int framesRun)> f) { observer_ = std::move(f); }
+    // The SDL window once open (null before).
+    SDL_Window* handle() const { return window_; }
 
     // Window mode of the program: builds the session, opens the window, runs.
     // Returns the exit code; throws UsageError for bad input files.
@@ -58,6 +67,7 @@ class SdlWindow {
     bool screenshotWanted_ = false;
     std::unique_ptr<SceneView> view_;
     FrameCapture* capture_ = nullptr;
+    std::function<void(int)> observer_;
     std::ostream* out_ = nullptr;
     std::ostream* err_ = nullptr;
 };
