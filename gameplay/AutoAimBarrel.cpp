@@ -5,11 +5,17 @@
 #include "gameplay/BarrelManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "run/CacheDepot.h"
+#include "run/FollowBall.h"
 #include "run/GameManager.h"
 
 namespace cc {
 
 CC_COMPONENT(AutoAimBarrel)
+
+namespace {
+constexpr float kBelowViewMargin = 2;  // its catch zone is well out of sight by then
+}
 
 void AutoAimBarrel::Fields(FieldList<AutoAimBarrel>& f) {
     AddBarrelFields(f);
@@ -33,8 +39,19 @@ void AutoAimBarrel::AimAt(Vec3 target) {
 }
 
 void AutoAimBarrel::Update() {
+    if (released_) {
+        const GameManager* gm = GameManager::InstanceIn(world());
+        const FollowBall* follow = FollowBall::InstanceIn(world());
+        const bool newRun = gm && gm->GameCount() != releasedInRun_;
+        const bool belowView = follow && follow->GetLowestPossibleHeight() >
+                                             gameObject().position().y + kBelowViewMargin;
+        if (newRun || belowView) {
+            world().Destroy(gameObject());
+            return;
+        }
+    }
     if (m_balloonParent) {
-        if (const BarrelManager* bm = BarrelManager::Instance()) {
+        if (const BarrelManager* bm = BarrelManager::InstanceIn(world())) {
             if (const Barrel* next = bm->GetClosestNextBarrel(this))
                 AimAt(next->gameObject().position());
         }
@@ -46,10 +63,19 @@ void AutoAimBarrel::CatchCallback() {
     Balloon* balloon = m_balloonParent.get();
     if (!balloon) return;
     balloon->Collectible.reset();  // the balloon now carries nothing and floats off faster
-    // Off the balloon: under GameManager's object, keeping the world pose. Without a
-    // GameManager the barrel becomes a root object.
-    GameManager* gm = GameManager::Instance();
-    gameObject().SetParent(gm ? &gm->gameObject() : nullptr, true);
+    // Off the balloon, keeping the world pose: under the cache depot's object, which moves down
+    // with the world at a snap-back (GameManager's object stays where it is, and a barrel left
+    // there would stand at the same screen height through every snap-back, inside whatever
+    // chunk comes by). Without a depot, under GameManager's object; without either, a root.
+    GameManager* gm = GameManager::InstanceIn(world());
+    GameObject* home = nullptr;
+    if (CacheDepot* depot = CacheDepot::InstanceIn(world()))
+        home = &depot->gameObject();
+    else if (gm)
+        home = &gm->gameObject();
+    gameObject().SetParent(home, true);
+    released_ = true;
+    releasedInRun_ = gm ? gm->GameCount() : 0;
 }
 
 }  // namespace cc

@@ -30,6 +30,14 @@ bool RotationModifier::IsMirrored() const {
 
 void RotationModifier::OnEnable() {
     if (!m_body) m_body = gameObject().GetComponent<Rigidbody2D>();
+    // A reused chunk starts its spinners and swings from their authored angles: carrying on
+    // from wherever the last use stopped would shift a swing's range at every reuse.
+    if (!recorded_) {
+        authoredAngles_ = gameObject().localEulerAngles();
+        recorded_ = true;
+    } else {
+        gameObject().setLocalEulerAngles(authoredAngles_);
+    }
     CopyChunkOffset(gameObject());
     m_currentSpeed = IsMirrored() ? -m_rotationSpeed : m_rotationSpeed;
     m_timer = m_rotationDuration;

@@ -38,6 +38,9 @@ class RotationModifier : public Component, public TimeScaled {
     void Update() override;
 
   private:
+    Vec3 authoredAngles_{0, 0, 0};  // local angles at the first enable
+    bool recorded_ = false;
+
     // The rate (mirrored when needed) and its duration that follow the rate `speed`.
     void NextRate(bool mirrored, Vec3& speed, float& timer) const;
 };

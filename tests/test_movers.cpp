@@ -27,6 +27,7 @@
 #include "platform/Rigidbody2D.h"
 #include "platform/TypeRegistry.h"
 #include "platform/World.h"
+#include "run/CacheDepot.h"
 #include "run/CameraShaker.h"
 #include "run/Challenge.h"
 #include "run/GameManager.h"
@@ -92,6 +93,29 @@ TEST(Movers, AMirroredChunkMirrorsEveryMotion) {
         expectNear(barrel.position(), {sx * 1, 7, 0});  // end offset (1 sx, 3)
         expectAngle(spinner.rotation(), 108 * sx);
         expectAngle(stepper.rotation(), 90 * sx);
+    }
+}
+
+TEST(RotationModifier, EveryEnableStartsTheSwingFromTheAuthoredAngle) {
+    Scene s;
+    GameObject& chunk = s.w.CreateObject("Chunk");
+    GameObject& arm = s.w.CreateDetached("Arm");
+    arm.setLocalEulerAngles({0, 0, 30});
+    RotationModifier& r = arm.AddComponent<RotationModifier>();
+    r.m_useBothRotations = true;
+    r.m_rotationSpeed = {0, 0, 90};
+    r.m_rotationDuration = 0.5f;
+    r.m_rotation2Speed = {0, 0, -90};
+    r.m_rotation2Duration = 0.5f;
+    s.w.Attach(arm, &chunk);
+    for (int use = 0; use < 3; ++use) {
+        SCOPED_TRACE(use);
+        expectAngle(arm.rotation(), 30);
+        s.step(20);  // a third of a second at 90 degrees a second
+        expectAngle(arm.rotation(), 60);
+        s.step(17);  // the chunk is recycled mid-swing and placed again
+        chunk.SetActive(false);
+        chunk.SetActive(true);
     }
 }
 
@@ -569,6 +593,33 @@ TEST(AutoAimBarrel, LeavesItsBalloonOnCatchAndKeepsItsLastAngleWhenTheBalloonIsG
     s.step(5);
     expectAngle(barrel.rotation(), 45);  // the last angle
     EXPECT_EQ(ball.CaughtBarrel(), &aim);
+}
+
+TEST(AutoAimBarrel, OnceOffItsBalloonItMovesWithTheWorldAndGoesAtTheNextRun) {
+    Scene s;
+    GameManager& gm = s.gameManager();
+    s.w.CreateObject("Barrels").AddComponent<BarrelManager>();
+    CacheDepot& depot = s.w.CreateObject("Cache Depot").AddComponent<CacheDepot>();
+    GameObject& balloonObj = s.place("movers/HangingBarrel", {0, 5, 0});
+    GameObject& barrel = child(balloonObj, "Barrel");
+    Ref<GameObject> alive = &barrel;
+    s.step();
+    CharacterBall& ball = s.flyingBall({0, 4.6f, 0});
+    s.step();
+    ASSERT_EQ(ball.CaughtBarrel(), barrel.GetComponent<AutoAimBarrel>());
+    EXPECT_EQ(barrel.parent(), &depot.gameObject());
+    expectNear(barrel.position(), {0, 4, 0});
+
+    // The snap-back moves the depot, and the barrel with it.
+    depot.gameObject().translate({0, -100, 0});
+    expectNear(barrel.position(), {0, -96, 0});
+
+    // Nobody hands it out again: a new run clears it away.
+    s.step(3);
+    EXPECT_TRUE(alive);
+    ++gm.m_gameCount;
+    s.step();
+    EXPECT_FALSE(alive);
 }
 
 // --- Data: every field under its name, with the tabled defaults.
