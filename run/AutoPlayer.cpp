@@ -303,6 +303,8 @@ bool AutoPlayer::ShouldFire(Barrel& held, const CharacterBall& ball) {
             aimed_ = next;
             return true;
         }
+    // Nothing moves and there was no shot: nothing to look at again for a while.
+    if (heldFrames_ < nextLook_) return OwnTimeUp(held);
     if (const Barrel* b = nullptr; BestShot(held, ball, b)) {
         PoseForecast& ahead = Field(ball).forecast();
         const bool moving = ahead.Moves(held.gameObject()) || (b && ahead.Moves(b->gameObject()));
@@ -337,9 +339,23 @@ bool AutoPlayer::ShouldFire(Barrel& held, const CharacterBall& ball) {
     }
     goodRun_ = 0;
     goodTarget_.reset();
+    if (StillScene(held, ball)) nextLook_ = heldFrames_ + kRelookFrames;
+    return OwnTimeUp(held);
+}
+
+bool AutoPlayer::OwnTimeUp(const Barrel& held) const {
     if (held.m_autoFire) return false;
     if (held.m_dropsPlayer && held.m_dropTimer < kDropMargin) return true;
     return heldFrames_ >= kGiveUpFrames;
+}
+
+bool AutoPlayer::StillScene(const Barrel& held, const CharacterBall& ball) const {
+    FlightField& field = Field(ball);
+    if (field.forecast().Moves(held.gameObject())) return false;
+    for (const auto* items : {&field.zones, &field.finishes, &field.solids})
+        for (const Item& it : *items)
+            if (it.moves) return false;
+    return true;
 }
 
 const Barrel* AutoPlayer::SteerTarget(const CharacterBall& ball) const {
@@ -463,6 +479,7 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
             via_.reset();
             goodRun_ = 0;
             goodTarget_.reset();
+            nextLook_ = 0;
         }
         if (held->m_lerping) return out;
         if (++heldFrames_ < kReactionFrames) return out;

@@ -50,6 +50,7 @@ class AutoPlayer {
     static constexpr float kDropMargin = 0.4f;    // seconds before a drop: tap anyway
     static constexpr int kMaxFlightFrames = 300;  // how far ahead a flight is followed
     static constexpr int kWindowFrames = 24;      // how far ahead a window of good taps is looked
+    static constexpr int kRelookFrames = 12;      // a still scene without a shot: look again after
 
     explicit AutoPlayer(World& world);
     ~AutoPlayer();
@@ -93,6 +94,11 @@ class AutoPlayer {
                       int frame) const;
 
     bool ShouldFire(Barrel& held, const CharacterBall& ball);
+    // Without a good shot: whether the barrel is about to drop the ball or has been held too
+    // long (then it is tapped anyway).
+    bool OwnTimeUp(const Barrel& held) const;
+    // Whether nothing that a shot from `held` can meet moves (its answer stays the same).
+    bool StillScene(const Barrel& held, const CharacterBall& ball) const;
     // Whether a shot from `from` (tapped `delay` frames from now) gets somewhere; `target`
     // gets the barrel it reaches.
     bool BestShot(const Barrel& from, const CharacterBall& ball, const Barrel*& target,
@@ -122,6 +128,7 @@ class AutoPlayer {
     Ref<Barrel> goodTarget_;  // the barrel that the taps of the last frames reached
     int goodRun_ = 0;         // frames in a row in which a tap reached it
     int windowWait_ = 0;      // frames from the start of that window to its middle
+    int nextLook_ = 0;        // held frames before the shots are worked out again
     Ref<Collectible> via_;    // the pickup being steered to
     int taps_ = 0;
     int detours_ = 0;

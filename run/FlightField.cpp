@@ -110,9 +110,17 @@ FlightField::FlightField(World& world, const CharacterBall& ball) : forecast_(wo
 
 FlightField::Shape FlightField::ShapeAt(const Item& item, int frames) {
     if (!item.moves || frames <= 0) return item.now;
+    const auto k = static_cast<std::size_t>(frames);
+    if (k < item.known.size() && item.known[k]) return item.ahead[k];
+    if (k >= item.known.size()) {
+        item.known.resize(k + 32, false);
+        item.ahead.resize(k + 32);
+    }
     Shape s;
     if (!ShapeOf(*item.collider, forecast_.Matrix(item.collider->gameObject(), frames), s))
-        return item.now;
+        s = item.now;
+    item.known[k] = true;
+    item.ahead[k] = s;
     return s;
 }
 

@@ -39,6 +39,9 @@ class FlightField {
         const Collectible* pickup = nullptr;  // pickups: what the ball collects
         Shape now;
         bool moves = false;  // a mover carries it
+        // Its shapes in the frames to come, worked out once each (index: frames).
+        mutable std::vector<Shape> ahead;
+        mutable std::vector<bool> known;
     };
 
     FlightField(World& world, const CharacterBall& ball);
@@ -48,7 +51,7 @@ class FlightField {
     std::vector<Item> pickups;   // "Coin" and "TreasureChest" zones not yet collected
     std::vector<Item> solids;
 
-    // The item's shape after `frames` more frames.
+    // The item's shape after `frames` more frames (worked out once per item and frame).
     Shape ShapeAt(const Item& item, int frames);
     PoseForecast& forecast() { return forecast_; }
     // The ball's gravity (the world's times the ball body's scale).
