@@ -57,7 +57,8 @@ void Barrel::OnSpawn() {
 void Barrel::OnDisable() {
     Unregister();
     DropBall();
-    m_releasedBall.reset();  // the zone goes away: whoever is inside enters it anew
+    // The zone goes away: whoever is inside when it comes back enters it anew.
+    if (auto* ball = CharacterBall::InstanceIn(world())) ball->ForgetZone(*this);
 }
 
 void Barrel::Register() {
@@ -89,14 +90,32 @@ void Barrel::OnTriggerEnter2D(Collider2D& other) {
     if (m_disabledTimer > 0) return;
     if (!other.gameObject().compareTag(CharacterBall::kTagPlayer)) return;
     auto* ball = other.gameObject().GetComponentInParent<CharacterBall>();
-    if (!ball || m_releasedBall == ball) return;
+    if (!ball) return;
+    // Let go inside this zone: caught only once it has left (a guided shot into this barrel is
+    // caught whatever the start).
+    if (ball->MustLeaveZoneOf(*this) && ball->m_lerpingBarrel != this) return;
     if (!ball->m_introSequenceActive && ball->m_levelStarted) Catch(ball);
 }
 
 void Barrel::OnTriggerExit2D(Collider2D& other) {
-    if (!m_releasedBall || !other.gameObject().compareTag(CharacterBall::kTagPlayer)) return;
-    if (m_releasedBall == other.gameObject().GetComponentInParent<CharacterBall>())
-        m_releasedBall.reset();
+    if (!other.gameObject().compareTag(CharacterBall::kTagPlayer)) return;
+    if (auto* ball = other.gameObject().GetComponentInParent<CharacterBall>())
+        ball->ZoneExited(*this);
+}
+
+bool Barrel::IsCatchZone(const Collider2D& c) const {
+    if (!c.isTrigger) return false;
+    if (&c.gameObject() == &gameObject()) return true;
+    const Rigidbody2D* body = c.attachedRigidbody();
+    return body && &body->gameObject() == &gameObject();
+}
+
+Barrel* Barrel::OwnerOfZone(const Collider2D& c) {
+    if (!c.isTrigger) return nullptr;
+    if (auto* b = c.gameObject().GetComponent<Barrel>()) return b;
+    if (const Rigidbody2D* body = c.attachedRigidbody())
+        return body->gameObject().GetComponent<Barrel>();
+    return nullptr;
 }
 
 void Barrel::Catch(CharacterBall* ball) {
@@ -104,7 +123,6 @@ void Barrel::Catch(CharacterBall* ball) {
     if (Barrel* gliding = ball->m_lerpingBarrel.get()) gliding->CancelLerping();
 
     m_caughtObject = ball;
-    m_releasedBall.reset();
     m_lerpingBall.reset();
     if (ball->m_body) {
         ball->m_body->setKinematic(true);
@@ -247,7 +265,6 @@ void Barrel::Fire() {
                 next->LerpToAsNextBarrel(ball, d / m_shootingForce);
             }
         }
-        m_releasedBall = ball;
         m_caughtObject.reset();
     }
 
@@ -295,7 +312,6 @@ void Barrel::DropBall() {
     if (!ball) return;
     CancelLerping();
     ball->Drop();
-    m_releasedBall = ball;
     m_caughtObject.reset();
 }
 

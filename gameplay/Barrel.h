@@ -80,6 +80,11 @@ class Barrel : public Component, public TimeScaled {
     void DisableFor(float time);
 
     bool IsHolding() const { return static_cast<bool>(m_caughtObject); }
+    // Whether `c` is this barrel's catch zone: a trigger on the barrel's object, or on a body
+    // whose object is the barrel's (the zones whose events the barrel receives).
+    bool IsCatchZone(const Collider2D& c) const;
+    // The barrel whose catch zone `c` is, if any.
+    static Barrel* OwnerOfZone(const Collider2D& c);
     bool IsDisabled() const { return m_disabledTimer > 0; }
 
     // The frame step of a plain barrel: disabled time, aiming line, glides, blinking and the
@@ -100,11 +105,6 @@ class Barrel : public Component, public TimeScaled {
     void HashState(StateHasher& h) const override;
 
   protected:
-    // The ball that this barrel let go while it sat inside the catch zone. A held ball is
-    // kinematic and so out of contact with the zone; when it turns dynamic again the zone sees
-    // it "enter" although it never left. It is caught again only after it has left the zone.
-    Ref<CharacterBall> m_releasedBall;
-
     void Register();
     void Unregister();
     void SetPredictionVisible(bool on);

@@ -169,6 +169,7 @@ bool CharacterBall::CanBeCaught() const {
 
 void CharacterBall::SetCaughtBarrel(Barrel* barrel) {
     if (barrel) {
+        m_releaseZones.clear();  // taken anew when the ball is let go
         PlayAnimation(BallAnimations::ANIM_CAUGHT);
         if (!barrel->m_autoFire) {
             m_lastBarrel = barrel;
@@ -293,6 +294,8 @@ void CharacterBall::Update() {
 
     Steer(dt);
 
+    if (!m_releaseZones.empty() && !m_caughtBarrel) PruneReleaseZones();
+
     if (m_canPlayApex && m_body && !m_body->isKinematic() && m_body->velocity.y <= 0 &&
         !m_introSequenceActive && m_levelStarted)
         PlayAnimation(BallAnimations::ANIM_APEX);
@@ -366,6 +369,7 @@ void CharacterBall::Steer(float dt) {
 // --- Shots.
 
 void CharacterBall::Fire(Vec3 vel) {
+    NoteReleaseZones();
     if (m_body) {
         m_body->setKinematic(false);
         m_body->velocity = {vel.x, vel.y};
@@ -376,6 +380,7 @@ void CharacterBall::Fire(Vec3 vel) {
 void CharacterBall::Drop() {
     PlayAnimation(BallAnimations::ANIM_APEX);
     SetCaughtBarrel(nullptr);
+    NoteReleaseZones();
     if (m_body) {
         m_body->setKinematic(false);
         m_body->velocity = {};
@@ -500,6 +505,55 @@ void CharacterBall::Revive() {
     // AudioManager.PlaySound(Revive); MenuManager.StartGameMusic().
 }
 
+// --- Zones the ball was let go in.
+
+std::vector<Collider2D*> CharacterBall::OverlapsNow() {
+    PhysicsWorld& physics = world().physics();
+    const auto* circle = dynamic_cast<const CircleCollider2D*>(m_collider.get());
+    if (!circle) return physics.OverlapPoint(gameObject().position().xy());
+    const Vec3 scale = gameObject().lossyScale();
+    const float radius = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    return physics.OverlapCircle(gameObject().transformPoint(circle->offset), radius);
+}
+
+bool CharacterBall::OverlapsZoneOf(const Barrel& barrel,
+                                   const std::vector<Collider2D*>& overlaps) const {
+    for (const Collider2D* c : overlaps)
+        if (barrel.IsCatchZone(*c)) return true;
+    return false;
+}
+
+void CharacterBall::NoteReleaseZones() {
+    m_releaseZones.clear();
+    for (Collider2D* c : OverlapsNow()) {
+        Barrel* b = Barrel::OwnerOfZone(*c);
+        if (!b) continue;
+        const bool listed = std::any_of(m_releaseZones.begin(), m_releaseZones.end(),
+                                        [&](const Ref<Barrel>& r) { return r.get() == b; });
+        if (!listed) m_releaseZones.emplace_back(b);
+    }
+}
+
+void CharacterBall::PruneReleaseZones() {
+    const std::vector<Collider2D*> overlaps = OverlapsNow();
+    std::erase_if(m_releaseZones,
+                  [&](const Ref<Barrel>& r) { return !r || !OverlapsZoneOf(*r, overlaps); });
+}
+
+bool CharacterBall::MustLeaveZoneOf(const Barrel& barrel) const {
+    return std::any_of(m_releaseZones.begin(), m_releaseZones.end(),
+                       [&](const Ref<Barrel>& r) { return r.get() == &barrel; });
+}
+
+void CharacterBall::ZoneExited(const Barrel& barrel) {
+    if (!MustLeaveZoneOf(barrel) || OverlapsZoneOf(barrel, OverlapsNow())) return;
+    ForgetZone(barrel);
+}
+
+void CharacterBall::ForgetZone(const Barrel& barrel) {
+    std::erase_if(m_releaseZones, [&](const Ref<Barrel>& r) { return !r || r.get() == &barrel; });
+}
+
 // --- Snap-back (endless mode).
 
 bool CharacterBall::TouchesBall(Collider2D& other) {
@@ -535,6 +589,7 @@ void CharacterBall::SnapBackWorld(float height) {
 
 void CharacterBall::HashState(StateHasher& h) const {
     h.value(m_lastDeath);
+    h.value(m_releaseZones.size());
 }
 
 }  // namespace cc

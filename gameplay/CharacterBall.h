@@ -165,6 +165,17 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     // The cause of the last death (FALL until the ball has died).
     DEATH_TYPE LastDeathType() const { return m_lastDeath; }
 
+    // --- Zones the ball was let go in. A held ball is kinematic and out of contact with every
+    // catch zone; when it is fired or dropped, each zone it sits in sees it "enter" although it
+    // never left. A barrel whose zone held the ball at that moment catches it only once it has
+    // left that zone (and come back), so a shot always leaves along the firing barrel.
+    bool MustLeaveZoneOf(const Barrel& barrel) const;
+    // The ball left `barrel`'s zone, as the zone reports it: forgotten if the ball's own
+    // collider no longer touches the zone.
+    void ZoneExited(const Barrel& barrel);
+    // The zone is gone (barrel disabled): whoever is inside when it comes back enters it anew.
+    void ForgetZone(const Barrel& barrel);
+
     // --- Engine hooks.
     void Awake() override;
     void Update() override;
@@ -186,8 +197,16 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     bool TouchesBall(Collider2D& other);
     void SetColliderTrigger(bool trigger);
     float ScreenWidthPixels() const;
+    // Colliders touching the ball's own collider where it is now.
+    std::vector<Collider2D*> OverlapsNow();
+    bool OverlapsZoneOf(const Barrel& barrel, const std::vector<Collider2D*>& overlaps) const;
+    // At a fire or drop: every barrel whose zone holds the ball now.
+    void NoteReleaseZones();
+    // In free flight: forgets the zones the ball is no longer in.
+    void PruneReleaseZones();
 
     DEATH_TYPE m_lastDeath = DEATH_TYPE::FALL;
+    std::vector<Ref<Barrel>> m_releaseZones;  // barrels whose zone the ball must leave first
 };
 
 }  // namespace cc
