@@ -37,10 +37,10 @@ inline std::string readFile(const std::string& p) {
 }
 
 // A fresh directory per test, removed afterwards.
-class ProgramTest : public ::testing::Test {
+class TempDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "cc_prog_XXXXXX").string();
+        std::string tmpl = (fs::temp_directory_path() / "cc_test_XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
     }
@@ -51,6 +51,12 @@ class ProgramTest : public ::testing::Test {
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
+    fs::path dir;
+};
+
+// The same, with the program to run in it.
+class ProgramTest : public TempDirTest {
+  protected:
     // Runs the binary with `args` (each quoted), capturing both streams.
     RunResult run(const std::vector<std::string>& args, const std::string& envPrefix = "") const {
         std::string cmd = envPrefix + quoted(CC_BINARY);
@@ -67,8 +73,6 @@ class ProgramTest : public ::testing::Test {
         r.err = readFile(path("stderr.txt"));
         return r;
     }
-
-    fs::path dir;
 };
 
 }  // namespace cc::testing_support

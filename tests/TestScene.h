@@ -86,6 +86,15 @@ struct TestScene {
         b.m_body->velocity = velocity;
         return b;
     }
+    // A ball dropped into `b` from just above, caught and glided fully into its mouth.
+    CharacterBall& caughtBall(Barrel& b) {
+        const Vec3 at = b.gameObject().position();
+        CharacterBall& ball = flyingBall({at.x, at.y + 0.6f, 0}, {0, -1});
+        step();
+        EXPECT_EQ(ball.CaughtBarrel(), &b);
+        step(10);
+        return ball;
+    }
     Barrel& barrel(Vec3 at, float rotation = 0, GameObject* parent = nullptr) {
         return *place("ball/Barrel", at, parent, rotation).GetComponent<Barrel>();
     }

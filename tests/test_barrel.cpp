@@ -25,17 +25,7 @@ using namespace cc;
 namespace {
 
 // A world with the test templates of the ball and the barrel (tests/data/ball).
-struct Scene : testing_support::TestScene {
-    // A ball caught by `b` and glided fully into it.
-    CharacterBall& caughtBall(Barrel& b) {
-        const Vec3 at = b.gameObject().position();
-        CharacterBall& ball = flyingBall({at.x, at.y + 0.6f, 0}, {0, -1});
-        step();
-        EXPECT_EQ(ball.CaughtBarrel(), &b);
-        step(10);
-        return ball;
-    }
-};
+using Scene = testing_support::TestScene;
 
 using testing_support::expectNear;
 

@@ -15,15 +15,6 @@ using namespace cc;
 namespace {
 
 struct Scene : testing_support::TestScene {
-    // A ball dropped into `b` from just above and glided fully into its mouth.
-    CharacterBall& caughtBall(Barrel& b) {
-        const Vec3 at = b.gameObject().position();
-        CharacterBall& ball = flyingBall({at.x, at.y + 0.6f, 0}, {0, -1});
-        step();
-        EXPECT_EQ(ball.CaughtBarrel(), &b);
-        step(10);
-        return ball;
-    }
     // Taps and steps `frames` more frames; the highest point the ball reached meanwhile and
     // whether any barrel caught it.
     struct Flight {

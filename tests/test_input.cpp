@@ -19,6 +19,7 @@
 #include "platform/sdl/GameArea.h"
 #include "platform/sdl/SdlInput.h"
 #include "run/FixedWidthCamera.h"
+#include "tests/ProgramRun.h"
 
 using namespace cc;
 using Type = InputEvent::Type;
@@ -568,19 +569,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The whole game run in-process the way the program runs it, each run from a fresh data dir.
-class InputScreenSession : public ::testing::Test {
+class InputScreenSession : public testing_support::TempDirTest {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "cc_screen_XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-
     void writeScript(const std::string& name, const std::vector<InputEvent>& events) const {
         std::ofstream f(path(name), std::ios::binary);
         f << inputScriptHeader() << "\n";
@@ -622,7 +612,6 @@ class InputScreenSession : public ::testing::Test {
         return r;
     }
 
-    fs::path dir;
     int runs = 0;
 };
 
