@@ -32,6 +32,7 @@
 #include "platform/GameObject.h"
 #include "platform/Prefab.h"
 #include "platform/PrefabLoader.h"
+#include "platform/Ref.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/render/SpriteRenderer.h"
@@ -285,7 +286,8 @@ TEST(GameSceneManagers, TheBallTakesTheCoinOnItsFlightPathAndLeavesTheOneBeside)
     builder->SetStage(TemplateRef(stage));
 
     AutoPlayer player(w);
-    Collectible_Coin *onPath = nullptr, *beside = nullptr;
+    // The run reset rebuilds the stage, so the coins are looked up again whenever they are gone.
+    Ref<Collectible_Coin> onPath, beside;
     bool sparkled = false, exit = false;
     for (int frame = 0; frame < 1200 && !exit; ++frame) {
         for (const InputEvent& e : player.NextEvents()) w.input().apply(e);
@@ -308,8 +310,8 @@ TEST(GameSceneManagers, TheBallTakesTheCoinOnItsFlightPathAndLeavesTheOneBeside)
                ball->CaughtBarrel()->gameObject().name() == "Exit Barrel";
     }
     ASSERT_TRUE(exit) << "the shot did not reach the pad above";
-    ASSERT_NE(onPath, nullptr);
-    ASSERT_NE(beside, nullptr);
+    ASSERT_TRUE(onPath);
+    ASSERT_TRUE(beside);
     EXPECT_TRUE(onPath->IsCollected());
     EXPECT_FALSE(onPath->gameObject().activeSelf());
     EXPECT_TRUE(sparkled) << "no collected effect";
