@@ -30,11 +30,14 @@ constexpr float kSolidMargin = 0.02f;  // a solid counts as touched this much ea
 constexpr float kAheadMargin = 0.3f;   // catch zones grow by this for the no-press test
 constexpr float kFallAway = 15;        // a flight this far below its start is lost
 constexpr float kDefaultBallRadius = 0.3f;
-constexpr float kAimedAbove = 0.8f;    // the aimed barrel may be this far above a falling ball
-constexpr int kMaxLeadFrames = 120;    // how far ahead a steering column is looked for
-constexpr int kDetourCandidates = 3;   // pickups tried for a detour, nearest first
-constexpr float kDetourReach = 3.5f;   // sideways reach of a detour
-constexpr float kDetourPassed = 0.5f;  // a pickup this far above the ball has been missed
+constexpr float kAimedAbove = 0.8f;   // the aimed barrel may be this far above a falling ball
+constexpr int kMaxLeadFrames = 120;   // how far ahead a steering column is looked for
+constexpr int kDetourCandidates = 3;  // pickups tried for a detour, nearest first
+constexpr int kConfirmFrames = 4;     // a steered flight that gets there is checked this often
+constexpr std::size_t kRescueCandidates = 8;  // tried for a flight that misses, highest first
+constexpr float kDetourReach = 3.5f;          // sideways reach of a detour
+constexpr float kDetourPassed = 0.5f;         // a pickup this far above the ball has been missed
+constexpr float kPressGrace = 5 * kDt;  // no catch for this long: a press cannot become a shot
 
 float skinOf(const Shape& s) {
     return s.circle ? 0.f : kSkin;
@@ -53,12 +56,12 @@ Vec2 ballGravity(World& world, const CharacterBall& ball) {
 }
 
 // The ball's sideways steering towards a column, as the ball applies it in a frame.
-void steerStep(const CharacterBall& ball, float targetX, Vec2& p, Vec2& v) {
+void steerStep(const CharacterBall& ball, float targetX, bool boosting, Vec2& p, Vec2& v) {
     const float lim = ball.BoostXLimit;
     targetX = clampf(targetX, -lim, lim);
     float s =
         ball.SteerDistMaxVel > 0 ? clampf((targetX - p.x) / ball.SteerDistMaxVel, -1, 1) : 0.f;
-    float a = s * ball.FallSteerMod;
+    float a = s * (boosting ? ball.BoostSteerMod : ball.FallSteerMod);
     if (p.x < -lim) {
         if (v.x < 0) v.x = 0;
         p.x = -lim;
@@ -112,6 +115,15 @@ struct AutoPlayer::Launch {
     const Barrel* steerTo = nullptr;
     const Collectible* via = nullptr;
     bool pressed = false;  // the steering pointer is down already
+    // A boost under way: seconds of it left and its climbing speed; then the seconds after it in
+    // which no barrel catches (the grace); whether the ball may be steered already although it
+    // has not passed the top of its arc (from the boost until the next catch); whether the
+    // ball's collider passes through solids (from the boost until the top of the arc).
+    float boostLeft = 0;
+    float boostSpeed = 0;
+    float grace = 0;
+    bool boostSteer = false;
+    bool ghost = false;
 };
 
 AutoPlayer::AutoPlayer(World& world) : world_(world) {}
@@ -128,15 +140,21 @@ FlightField& AutoPlayer::Field(const CharacterBall& ball) const {
 }
 
 float AutoPlayer::SteerColumn(const CharacterBall& ball, const GameObject& goal, Vec2 p, Vec2 v,
-                              int frame) const {
+                              int frame, float boostLeft, float boostSpeed) const {
     PoseForecast& ahead = Field(ball).forecast();
     if (!ahead.Moves(goal)) return goal.position().x;
-    // Frames until the ball has fallen to the goal's height.
+    // Frames until the ball has fallen to the goal's height (after the rest of a boost).
     const float g = -ballGravity(world_, ball).y;
+    float t0 = 0;
+    if (boostLeft > 0) {
+        t0 = boostLeft;
+        p.y += boostSpeed * boostLeft;
+        v.y = boostSpeed;
+    }
     const float dy = p.y - ahead.Position(goal, frame).y;
     int lead = 0;
     if (dy > 0 && g > 0) {
-        const float t = (v.y + std::sqrt(v.y * v.y + 2 * g * dy)) / g;
+        const float t = t0 + (v.y + std::sqrt(v.y * v.y + 2 * g * dy)) / g;
         lead = std::clamp(static_cast<int>(std::lround(t / kDt)), 0, kMaxLeadFrames);
     }
     return ahead.Position(goal, frame + lead).x;
@@ -147,25 +165,20 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
     const float r = ballRadius(ball);
     const Vec2 g = ballGravity(world_, ball);
 
-    // A shot is caught by a zone it starts in as soon as the ball turns dynamic; a flight under
-    // way has entered the zones it is in already. A shot that a barrel at or below its own
-    // height catches gets nowhere.
-    std::vector<const Item*> zones;
+    // A zone catches the ball when the ball enters it while it can be caught. The zones it is
+    // in at the start were entered already (a shot must leave the zones it was fired in before
+    // they catch it), and so were the ones it passes through while a boost keeps it from being
+    // caught: those catch only after it has left them and come back.
+    struct Zone {
+        const Item* item;
+        bool inside;
+    };
+    std::vector<Zone> zones;
+    zones.reserve(field.zones.size());
     Flight f;
     for (const Item& z : field.zones) {
         if (z.barrel == s.from) continue;
-        const bool lower = z.barrel->gameObject().position().y <= s.minY;
-        if (field.ShapeAt(z, s.frame0).Distance(s.p) < r) {
-            if (!s.from) continue;
-            f.frames = 2;
-            if (lower ||
-                loopsBack(world_, field, z.barrel, s.from, field.ShapeAt(z, s.frame0), s.frame0, r))
-                f.blocked = true;
-            else
-                f.hit = z.barrel;
-            return f;
-        }
-        zones.push_back(&z);
+        zones.push_back({&z, field.ShapeAt(z, s.frame0).Distance(s.p) < r});
     }
     const Item* via = pickupItem(field, s.via);
 
@@ -175,24 +188,35 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
     bool detour = via != nullptr;  // still on the way to the pickup
     int collectedAt = 0;
     bool pressed = s.pressed;
-    for (int k = 1; k <= kMaxFlightFrames; ++k) {
+    float boostLeft = s.boostLeft;
+    float grace = s.grace;
+    bool boostSteer = s.boostSteer;
+    bool ghost = s.ghost;
+    const int maxFrames = kMaxFlightFrames + static_cast<int>(std::ceil(boostLeft / kDt));
+    for (int k = 1; k <= maxFrames; ++k) {
         const int frame = s.frame0 + k;
+        const bool catchable = boostLeft <= 0 && grace <= 0;
         // The physics step.
-        const bool steerNow = pastApex && s.steerTo;
         v += g * kDt;
         p += v * kDt;
         // A zone entered in this step reports it at the start of the next one.
         f.frames = k + 1;
-        for (const Item* z : zones) {
-            const Shape zs = field.ShapeAt(*z, frame);
-            if (zs.Distance(p) < r + skinOf(zs)) {
-                if (z->barrel->gameObject().position().y <= s.minY ||
-                    loopsBack(world_, field, z->barrel, s.from, zs, frame, r))
-                    f.blocked = true;  // back down, or into a loop
-                else
-                    f.hit = z->barrel;
-                return f;
+        for (Zone& z : zones) {
+            const Shape zs = field.ShapeAt(*z.item, frame);
+            const bool touching = zs.Distance(p) < r + skinOf(zs);
+            if (!touching || z.inside) {
+                z.inside = touching;
+                continue;
             }
+            z.inside = true;
+            if (!catchable) continue;
+            const Barrel* barrel = z.item->barrel;
+            if (barrel->gameObject().position().y <= s.minY ||
+                loopsBack(world_, field, barrel, s.from, zs, frame, r))
+                f.blocked = true;  // back down, or into a loop
+            else
+                f.hit = barrel;
+            return f;
         }
         for (const Item& fin : field.finishes) {
             const Shape fs = field.ShapeAt(fin, frame);
@@ -213,22 +237,36 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
                 detour = false;  // passed it by
             }
         }
-        for (const Item& so : field.solids) {
-            if (field.ShapeAt(so, frame).Distance(p) < r + kSolidMargin) {
-                f.blocked = true;
-                return f;
+        if (!ghost)
+            for (const Item& so : field.solids) {
+                if (field.ShapeAt(so, frame).Distance(p) < r + kSolidMargin) {
+                    f.blocked = true;
+                    return f;
+                }
             }
-        }
         if (p.y < s.p.y - kFallAway) return f;
-        // The ball's frame update: speed limit, steering, then the apex test.
+        // The ball's frame update: grace, speed limit, boost, steering, then the apex test.
+        if (grace > 0) grace -= kDt;
         if (v.length() > ball.TerminalVelocity) v = v.normalized() * ball.TerminalVelocity;
+        if (boostLeft > 0) {
+            boostLeft -= kDt;
+            grace = ball.BoostGraceTime;
+            boostSteer = true;
+            v.y = s.boostSpeed;
+        }
+        const bool boosting = boostLeft > 0;
+        const bool steerNow = (pastApex || boosting || boostSteer) && s.steerTo;
         // The player presses to steer only once no catch zone is close ahead.
-        if (steerNow && !pressed) pressed = !ZoneNear(field, p, v, frame, r);
+        if (steerNow && !pressed) pressed = grace > kPressGrace || !ZoneNear(field, p, v, frame, r);
         if (steerNow && pressed) {
             const GameObject& goal = detour ? via->collider->gameObject() : s.steerTo->gameObject();
-            steerStep(ball, SteerColumn(ball, goal, p, v, frame), p, v);
+            const float column = SteerColumn(ball, goal, p, v, frame, boostLeft, s.boostSpeed);
+            steerStep(ball, column, boosting, p, v);
         }
-        if (v.y <= 0) pastApex = true;
+        if (!pastApex && v.y <= 0) {
+            pastApex = true;
+            ghost = false;
+        }
     }
     return f;
 }
@@ -257,6 +295,11 @@ AutoPlayer::Flight AutoPlayer::PredictFlight(const CharacterBall& ball, const Ba
     s.steerTo = steerTo;
     s.via = via;
     s.pressed = pointerDown_ && steering_;
+    s.boostLeft = ball.m_boostDuration;
+    s.boostSpeed = ball.m_boostSpeed;
+    s.grace = ball.m_boostGraceTimer;
+    s.boostSteer = ball.m_boostInvincibility;
+    s.ghost = ball.m_collider && ball.m_collider->isTrigger;
     return Fly(ball, s);
 }
 
@@ -374,6 +417,58 @@ const Barrel* AutoPlayer::SteerTarget(const CharacterBall& ball) const {
     return best;
 }
 
+const Barrel* AutoPlayer::ReachableTarget(const CharacterBall& ball, const Barrel* preferred) {
+    // The barrel picked earlier or the one preferred, while the flight steered to it gets there.
+    if (const Barrel* t = rescue_.get(); FlightField::Usable(t)) preferred = t;
+    // The ball follows the steered flight as predicted: a confirmed pick is looked at again
+    // only every few frames.
+    const int now = world_.time().frameCount;
+    if (preferred && preferred == confirmed_.get() && now < nextConfirm_) return preferred;
+    const Barrel* caughtBy = nullptr;
+    if (preferred) {
+        const Flight f = PredictFlight(ball, preferred);
+        if (f.finish || f.hit == preferred) {
+            confirmed_ = const_cast<Barrel*>(preferred);
+            nextConfirm_ = now + kConfirmFrames;
+            return preferred;
+        }
+        caughtBy = f.hit;
+    }
+    confirmed_.reset();
+    // Else the barrel that flight falls into instead, then the highest barrels that the top of
+    // the arc clears, each with the flight steered to it.
+    const Vec2 p = ball.m_body->position();
+    Vec2 v = ball.m_body->velocity;
+    float top = p.y;
+    if (ball.IsBoosting()) {
+        top += ball.m_boostSpeed * ball.m_boostDuration;
+        v.y = ball.m_boostSpeed;
+    }
+    const float g = -ballGravity(world_, ball).y;
+    if (g > 0 && v.y > 0) top += v.y * v.y / (2 * g);
+    std::vector<const Barrel*> tries;
+    for (const Barrel* b : FlightField::LiveBarrels(world_)) {
+        const float y = b->gameObject().position().y;
+        if (b != preferred && b != caughtBy && y < top + kAimedAbove && y > p.y - kFallAway)
+            tries.push_back(b);
+    }
+    std::sort(tries.begin(), tries.end(), [](const Barrel* a, const Barrel* b) {
+        return a->gameObject().position().y > b->gameObject().position().y;
+    });
+    if (tries.size() > kRescueCandidates) tries.resize(kRescueCandidates);
+    if (caughtBy) tries.insert(tries.begin(), caughtBy);
+    for (const Barrel* b : tries)
+        if (PredictFlight(ball, b).hit == b) {
+            rescue_ = const_cast<Barrel*>(b);
+            confirmed_ = rescue_;
+            nextConfirm_ = now + kConfirmFrames;
+            return b;
+        }
+    // None gets there for sure: keep to the one preferred, else the highest below the top.
+    if (preferred) return preferred;
+    return tries.empty() ? SteerTarget(ball) : tries.front();
+}
+
 const Collectible* AutoPlayer::Detour(const CharacterBall& ball, const Barrel* target) {
     FlightField& field = Field(ball);
     if (const Collectible* c = via_.get()) {
@@ -464,6 +559,8 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
         held_.reset();
         aimed_.reset();
         via_.reset();
+        rescue_.reset();
+        confirmed_.reset();
         return out;
     }
 
@@ -477,6 +574,8 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
             heldFrames_ = 0;
             aimed_.reset();
             via_.reset();
+            rescue_.reset();
+            confirmed_.reset();
             goodRun_ = 0;
             goodTarget_.reset();
             nextLook_ = 0;
@@ -501,23 +600,29 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
         Release(out);  // the tap that fired
         return out;
     }
-    if (ball->m_canPlayApex || ball->m_lerpingBarrel || !ball->m_body ||
+    // The ball takes steering once past the top of its arc, and from a boost on until the next
+    // catch.
+    const bool boosted = ball->IsBoosting() || ball->m_boostInvincibility;
+    if ((ball->m_canPlayApex && !boosted) || ball->m_lerpingBarrel || !ball->m_body ||
         ball->m_body->isKinematic())
         return out;
 
-    const Barrel* target = SteerTarget(*ball);
+    // After a boost the barrel the shot was aimed at is out of reach: it picks one anew.
+    const Barrel* target = ReachableTarget(*ball, boosted ? nullptr : SteerTarget(*ball));
     if (!target) {
         Release(out);
         return out;
     }
     const Collectible* via = Detour(*ball, target);
     const GameObject& goal = via ? via->gameObject() : target->gameObject();
-    const float column =
-        SteerColumn(*ball, goal, ball->m_body->position(), ball->m_body->velocity, 0);
+    const float column = SteerColumn(*ball, goal, ball->m_body->position(), ball->m_body->velocity,
+                                     0, ball->m_boostDuration, ball->m_boostSpeed);
     const Vec2 pos{ScreenXForColumn(column, *ball),
                    static_cast<float>(world_.screenHeight) * 0.25f};
     if (!pointerDown_) {
-        if (ZoneAhead(*ball)) return out;
+        // No press while a catch may be near: unless the boost keeps barrels from catching.
+        const bool catchSoon = !ball->IsBoosting() && ball->m_boostGraceTimer <= kPressGrace;
+        if (catchSoon && ZoneAhead(*ball)) return out;
         Press(out, pos);
         steering_ = true;
     } else if (std::fabs(pos.x - pointerPos_.x) > 0.5f) {

@@ -21,12 +21,19 @@
 // barrels are left to fire by themselves, and so are auto-fire barrels without a good shot. A
 // barrel about to drop the ball, or one held for long without a good shot, is tapped anyway.
 //
-// Steering: once the ball has passed the top of its arc, it holds the pointer over the column
-// where the barrel that the ball is falling towards will be when the ball gets down to it, and
-// lets go when the ball is caught. A pickup (a zone tagged "Coin" or "TreasureChest") near the
-// rest of the way is steered to first, but only when the flight predicted with that detour
-// still ends in the same barrel. It never presses in a frame in which the ball may enter a catch
-// zone: the barrel would take that press as a fire press the moment it catches the ball.
+// Steering: once the ball has passed the top of its arc (after a boost: from the boost on), it
+// holds the pointer over the column where the barrel that the ball is falling towards will be
+// when the ball gets down to it, and lets go when the ball is caught. Flights are predicted with
+// the rest of a boost (its climbing speed, then free flight), the grace after it in which no
+// barrel catches (a zone passed through then catches only once left and entered again) and the
+// walls it passes through until the top of the arc. When the flight steered to that barrel is
+// predicted to miss it, and always after a boost, it steers instead to the barrel that the
+// flight falls into anyway, else to the highest barrel that a flight steered to it reaches. A
+// pickup (a zone tagged "Coin" or "TreasureChest") near the rest of the way is steered to
+// first, but only when the flight predicted with that detour still ends in the same barrel. It
+// never presses in a frame in which the ball may enter a catch zone: the barrel would take that
+// press as a fire press the moment it catches the ball (a boost and its grace keep barrels from
+// catching, so it presses at once then).
 #include <memory>
 #include <vector>
 
@@ -89,9 +96,10 @@ class AutoPlayer {
     // The field of the world as it is now (rebuilt once per frame).
     FlightField& Field(const CharacterBall& ball) const;
     // The column the player steers to for `goal` from a ball at p with velocity v, `frame`
-    // frames from now: where the goal will be when the ball has fallen to its height.
-    float SteerColumn(const CharacterBall& ball, const GameObject& goal, Vec2 p, Vec2 v,
-                      int frame) const;
+    // frames from now, with `boostLeft` seconds of a boost at `boostSpeed` still to come: where
+    // the goal will be when the ball has fallen to its height.
+    float SteerColumn(const CharacterBall& ball, const GameObject& goal, Vec2 p, Vec2 v, int frame,
+                      float boostLeft = 0, float boostSpeed = 0) const;
 
     bool ShouldFire(Barrel& held, const CharacterBall& ball);
     // Without a good shot: whether the barrel is about to drop the ball or has been held too
@@ -108,6 +116,10 @@ class AutoPlayer {
     int GoodTapsAhead(const Barrel& from, const CharacterBall& ball, const Barrel* target,
                       bool steered) const;
     const Barrel* SteerTarget(const CharacterBall& ball) const;
+    // The barrel to steer to: `preferred` while the flight steered to it reaches it, else the
+    // barrel it would fall into instead or the highest one that it reaches when steered to it
+    // (kept for the rest of the flight while it stays in reach).
+    const Barrel* ReachableTarget(const CharacterBall& ball, const Barrel* preferred);
     // A pickup worth the detour on the way to `target`, or none.
     const Collectible* Detour(const CharacterBall& ball, const Barrel* target);
     // Whether a ball at p with velocity v, `frame` frames from now, may enter a catch zone in
@@ -130,6 +142,9 @@ class AutoPlayer {
     int windowWait_ = 0;      // frames from the start of that window to its middle
     int nextLook_ = 0;        // held frames before the shots are worked out again
     Ref<Collectible> via_;    // the pickup being steered to
+    Ref<Barrel> rescue_;      // the barrel picked in flight when the first choice was missed
+    Ref<Barrel> confirmed_;   // the steering target last seen in reach
+    int nextConfirm_ = 0;     // the frame in which that is looked at again
     int taps_ = 0;
     int detours_ = 0;
     // The field as of one frame; only a cache of what the world shows.

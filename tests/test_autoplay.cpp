@@ -1,7 +1,8 @@
 // The built-in player against moving targets and pickups: the pose forecast matches where the
 // movers really go, the player climbs through a barrel that shuttles too fast for a tap at a
-// random moment, it steers through a coin off its path only when the catch is still sure, and
-// its input replays to the same world.
+// random moment, it steers through a coin off its path only when the catch is still sure, it
+// steers a boosted ball over to a barrel far off the boost's column, and its input replays to
+// the same world.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,5 +260,20 @@ TEST(AutoPlay, SteersThroughACoinOffItsPathOnlyWhenTheCatchStaysSure) {
             EXPECT_EQ(coin->IsCollected(), c.taken);
             EXPECT_EQ(player.detours() > 0, c.taken);
         }
+    }
+}
+
+// --- Boosts.
+
+TEST(AutoPlay, SteersABoostedBallToABarrelFarOffItsColumnBeforeTheTopOfTheArc) {
+    // The boost climbs straight up past the only barrel above; steering that starts at the top
+    // of the arc cannot bring the ball over to it in time.
+    for (float mirror : {1.f, -1.f}) {
+        SCOPED_TRACE(mirror < 0 ? "mirrored" : "plain");
+        Game g(Stage("BoostStage", mirror));
+        AutoPlayer player(g.world);
+        const std::vector<std::string> held = g.Climb(player, "Top", 1500);
+        const std::vector<std::string> expected = {"Start Barrel", "Entry", "Top"};
+        EXPECT_EQ(held, expected) << Joined(held);
     }
 }
