@@ -357,6 +357,18 @@ TEST(SdlWindow, KeysOfTheWindowItself) {
 }
 
 namespace {
+// SDL's offscreen video driver with the software renderer, for as long as it lives.
+struct OffscreenVideo {
+    OffscreenVideo() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    ~OffscreenVideo() {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
+};
+
 // A picture of the game area alone: 9:16 (the window shrinks on a short display).
 void expectGameArea(std::pair<int, int> size) {
     EXPECT_GT(size.second, 200);
@@ -373,8 +385,7 @@ TEST(SdlWindow, CapturesFramesFromTheWindowRenderer) {
     GTEST_SKIP() << "the offscreen video driver's GL libraries leak under the leak checker";
 #endif
     TempDir dir;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    OffscreenVideo video;
     Options o;
     o.frames = 4;
     o.dataDir = dir / "data";
@@ -383,11 +394,7 @@ TEST(SdlWindow, CapturesFramesFromTheWindowRenderer) {
     {
         Session session(o, out, err);
         SdlWindow window;
-        if (!window.open(out, err)) {
-            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-            GTEST_SKIP() << "no offscreen video driver: " << err.str();
-        }
+        if (!window.open(out, err)) GTEST_SKIP() << "no offscreen video driver: " << err.str();
         FrameCapture atTwo(dir / "two.png", 2);
         window.setCapture(&atTwo);
         window.run(session);
@@ -406,8 +413,6 @@ TEST(SdlWindow, CapturesFramesFromTheWindowRenderer) {
         EXPECT_TRUE(last.done());
         expectGameArea(pngSize(dir / "last.png"));
     }
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
 // A window made narrow and then wide while it runs: the game area takes each shape (within the
@@ -417,8 +422,7 @@ TEST(SdlWindow, TheGameAreaFollowsTheWindowsShapeAndTheRunReplaysHeadless) {
     GTEST_SKIP() << "the offscreen video driver's GL libraries leak under the leak checker";
 #endif
     TempDir dir;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    OffscreenVideo video;
     Options o;
     o.frames = 24;
     o.autoplay = true;
@@ -431,11 +435,7 @@ TEST(SdlWindow, TheGameAreaFollowsTheWindowsShapeAndTheRunReplaysHeadless) {
     {
         Session session(o, out, err);
         SdlWindow window;
-        if (!window.open(out, err)) {
-            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-            GTEST_SKIP() << "no offscreen video driver: " << err.str();
-        }
+        if (!window.open(out, err)) GTEST_SKIP() << "no offscreen video driver: " << err.str();
         SDL_SetWindowSize(window.handle(), 500, 1100);
         // Two pictures from one window: the narrow one at frame 2, the wide one at the close.
         FrameCapture first(dir / "narrow.png", 2), last(dir / "wide.png", FrameCapture::kLastFrame);
@@ -457,8 +457,6 @@ TEST(SdlWindow, TheGameAreaFollowsTheWindowsShapeAndTheRunReplaysHeadless) {
         windowHash = session.world().stateHash();
         EXPECT_EQ(session.finish(), 0) << err.str();
     }
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_EQ(resizedAt, 6);
     EXPECT_EQ(pngSize(dir / "narrow.png"), std::make_pair(500, 1100)) << "no bars";
     EXPECT_EQ(pngSize(dir / "wide.png"), std::make_pair(525, 700)) << "the area between bars";
@@ -499,8 +497,7 @@ TEST(SdlWindow, AScriptsScreenStandsInAWindowOfAnotherShape) {
           << R"({"f": 0, "e": "screen", "w": 540, "h": 1188})"
           << "\n";
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    OffscreenVideo video;
     Options o;
     o.frames = 6;
     o.inputFile = dir / "narrow.jsonl";
@@ -511,11 +508,7 @@ TEST(SdlWindow, AScriptsScreenStandsInAWindowOfAnotherShape) {
     {
         Session session(o, out, err);
         SdlWindow window;
-        if (!window.open(out, err)) {
-            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-            GTEST_SKIP() << "no offscreen video driver: " << err.str();
-        }
+        if (!window.open(out, err)) GTEST_SKIP() << "no offscreen video driver: " << err.str();
         SDL_SetWindowSize(window.handle(), 1000, 700);
         FrameCapture last(dir / "last.png", FrameCapture::kLastFrame);
         window.setCapture(&last);
@@ -523,8 +516,6 @@ TEST(SdlWindow, AScriptsScreenStandsInAWindowOfAnotherShape) {
         EXPECT_EQ(session.world().screenHeight, 1188);
         EXPECT_EQ(session.finish(), 0) << err.str();
     }
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     // 540 x 1188 letterboxed into 1000 x 700: 318 x 700 between wide bars.
     EXPECT_EQ(pngSize(dir / "last.png"), std::make_pair(318, 700));
     std::vector<InputEvent> recorded = loadInputScript(dir / "rec.jsonl");
