@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace cc::testing_support {
 
 namespace fs = std::filesystem;
@@ -72,6 +74,20 @@ class ProgramTest : public TempDirTest {
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.err = readFile(path("stderr.txt"));
         return r;
+    }
+
+    // A headless run with its report on standard output, in the data dir `dataDir` under this
+    // test's directory. Runs that must play alike start from the same saved state: give each
+    // one a fresh dir (a run stores what it did, and its world holds the stored values).
+    nlohmann::json runReport(std::vector<std::string> args,
+                             const std::string& dataDir = "data") const {
+        std::vector<std::string> all = {"--headless", "--data-dir", path(dataDir), "--report", "-"};
+        all.insert(all.end(), args.begin(), args.end());
+        RunResult r = run(all);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        auto j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << r.out;
+        return j;
     }
 };
 

@@ -26,20 +26,6 @@ using namespace cc::testing_support;
 
 class CliTest : public ProgramTest {
   protected:
-    // A headless run with its report on standard output, in a private data dir. Runs that must
-    // play alike start from the same saved state: each one gets a fresh dir of its own (a run
-    // stores what it did, e.g. the game count, and its world holds the stored values).
-    nlohmann::json runReport(std::vector<std::string> args,
-                             const std::string& dataDir = "data") const {
-        std::vector<std::string> all = {"--headless", "--data-dir", path(dataDir), "--report", "-"};
-        all.insert(all.end(), args.begin(), args.end());
-        RunResult r = run(all);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        auto j = nlohmann::json::parse(r.out, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << r.out;
-        return j;
-    }
-
     void writeFile(const std::string& name, const std::string& text) const {
         std::ofstream(path(name), std::ios::binary) << text;
     }

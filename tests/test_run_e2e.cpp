@@ -45,24 +45,12 @@ std::vector<nlohmann::json> readLines(const std::string& p) {
     return out;
 }
 
-class RunE2eTest : public ProgramTest {
-  protected:
-    // A headless run with its report on standard output, in the data dir `data`.
-    nlohmann::json report(std::vector<std::string> args, const std::string& data = "data") const {
-        std::vector<std::string> all = {"--headless", "--data-dir", path(data), "--report", "-"};
-        all.insert(all.end(), args.begin(), args.end());
-        RunResult r = run(all);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        auto j = nlohmann::json::parse(r.out, nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << r.out;
-        return j;
-    }
-};
+using RunE2eTest = ProgramTest;
 
 }  // namespace
 
 TEST_F(RunE2eTest, TheBuiltInPlayerClimbsTheTestStageToTheFinish) {
-    auto r = report(
+    auto r = runReport(
         {"--autoplay", "--stage", kTestStage, "--frames", "3600", "--trace", path("trace.jsonl")});
     EXPECT_GE(r["max_height"].get<double>(), 60.0);
     EXPECT_GE(r["finishes"].get<int>(), 1);
@@ -99,8 +87,8 @@ TEST_F(RunE2eTest, TheBuiltInPlayerClimbsTheTestStageToTheFinish) {
 }
 
 TEST_F(RunE2eTest, TraceLinesCarryTheBallTheBarrelAndTheScore) {
-    report({"--autoplay", "--stage", kE2eData + "ShortStage.json", "--frames", "900", "--trace",
-            path("trace.jsonl")});
+    runReport({"--autoplay", "--stage", kE2eData + "ShortStage.json", "--frames", "900", "--trace",
+               path("trace.jsonl")});
     auto lines = readLines(path("trace.jsonl"));
     ASSERT_EQ(lines.size(), 900u);
     std::set<std::string> states;
@@ -136,8 +124,8 @@ TEST_F(RunE2eTest, TraceLinesCarryTheBallTheBarrelAndTheScore) {
 }
 
 TEST_F(RunE2eTest, ADeathIsCountedAndTheNextRunStartsByItself) {
-    auto r = report({"--autoplay", "--stage", kE2eData + "HazardStage.json", "--frames", "900",
-                     "--trace", path("trace.jsonl")});
+    auto r = runReport({"--autoplay", "--stage", kE2eData + "HazardStage.json", "--frames", "900",
+                        "--trace", path("trace.jsonl")});
     EXPECT_GE(r["deaths"].get<int>(), 1);
     EXPECT_GE(r["runs"].get<int>(), 2);
     EXPECT_EQ(r["finishes"], 0);
@@ -151,7 +139,7 @@ TEST_F(RunE2eTest, ADeathIsCountedAndTheNextRunStartsByItself) {
 }
 
 TEST_F(RunE2eTest, TheBestScoreAndTheGameCountPersistAcrossRuns) {
-    auto first = report({"--autoplay", "--stage", kTestStage, "--frames", "1300"});
+    auto first = runReport({"--autoplay", "--stage", kTestStage, "--frames", "1300"});
     const double best = first["best_score"].get<double>();
     EXPECT_GT(best, 1000.0) << "the first run completed the stage";
 
@@ -160,7 +148,7 @@ TEST_F(RunE2eTest, TheBestScoreAndTheGameCountPersistAcrossRuns) {
     const int games = std::stoi(count.out);
     EXPECT_GE(games, 1);
 
-    auto second = report({"--frames", "60"});
+    auto second = runReport({"--frames", "60"});
     EXPECT_DOUBLE_EQ(second["best_score"].get<double>(), best);
     EXPECT_EQ(second["score"], 0.0) << "a fresh run starts from nothing";
     RunResult stored = run({"--data-dir", path("data"), "prefs", "get", "BEST_DISTANCE"});
@@ -169,21 +157,21 @@ TEST_F(RunE2eTest, TheBestScoreAndTheGameCountPersistAcrossRuns) {
               games + 1);
 
     // Another data directory knows nothing of it.
-    EXPECT_EQ(report({"--frames", "10"}, "other")["best_score"], 0.0);
+    EXPECT_EQ(runReport({"--frames", "10"}, "other")["best_score"], 0.0);
 }
 
 TEST_F(RunE2eTest, ARecordedAutoplayRunReplaysWithoutTheBuiltInPlayer) {
-    auto played = report({"--autoplay", "--stage", kTestStage, "--frames", "1500", "--record-input",
-                          path("rec.jsonl")},
-                         "data1");
-    auto replayed =
-        report({"--stage", kTestStage, "--frames", "1500", "--input", path("rec.jsonl")}, "data2");
+    auto played = runReport({"--autoplay", "--stage", kTestStage, "--frames", "1500",
+                             "--record-input", path("rec.jsonl")},
+                            "data1");
+    auto replayed = runReport(
+        {"--stage", kTestStage, "--frames", "1500", "--input", path("rec.jsonl")}, "data2");
     EXPECT_EQ(replayed["state_hash"], played["state_hash"]);
     EXPECT_EQ(replayed["catches"], played["catches"]);
     EXPECT_EQ(replayed["score"], played["score"]);
     EXPECT_GE(played["fires"].get<int>(), 13);
 
-    auto idle = report({"--stage", kTestStage, "--frames", "1500"}, "data3");
+    auto idle = runReport({"--stage", kTestStage, "--frames", "1500"}, "data3");
     EXPECT_NE(idle["state_hash"], played["state_hash"]);
     EXPECT_EQ(idle["fires"], 0);
 }
