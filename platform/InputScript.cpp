@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/OutputFile.h"
+
 namespace cc {
 
 namespace {
@@ -22,8 +24,6 @@ bool isKey(Type t) {
     return t == Type::KeyDown || t == Type::KeyUp;
 }
 
-// Largest screen side a file may give, in points.
-constexpr int kMaxScreenSide = 16384;
 
 // Shortest text that reads back as exactly the same float.
 std::string floatText(float v) {
@@ -52,14 +52,22 @@ class LineReader {
         if (!v.is_number_integer())
             fail(std::string("field \"") + key + "\" must be a whole number");
         auto n = v.get<std::int64_t>();
-        if (n < min || n > max) fail(std::string("field \"") + key + "\" is out of range");
+        if (n < min || n > max) {
+            std::string range = min == max ? "must be " + std::to_string(min)
+                                : max == std::numeric_limits<int>::max()
+                                    ? "must be at least " + std::to_string(min)
+                                    : "must be " + std::to_string(min) + " to " + std::to_string(max);
+            fail(std::string("field \"") + key + "\" is out of range: " + range);
+        }
         return static_cast<int>(n);
     }
-    float number(const nlohmann::json& j, const char* key) const {
+    float number(const nlohmann::json& j, const char* key, float limit) const {
         const auto& v = field(j, key);
         if (!v.is_number()) fail(std::string("field \"") + key + "\" must be a number");
         auto f = static_cast<float>(v.get<double>());
-        if (!std::isfinite(f)) fail(std::string("field \"") + key + "\" is out of range");
+        if (!std::isfinite(f) || std::fabs(f) > limit)
+            fail(std::string("field \"") + key + "\" is out of range: must be " +
+                 floatText(-limit) + " to " + floatText(limit));
         return f;
     }
     std::string text(const nlohmann::json& j, const char* key) const {
@@ -90,15 +98,18 @@ InputEvent readEvent(const nlohmann::json& j, const LineReader& r) {
     e.frame = r.integer(j, "f", 0);
     std::string name = r.text(j, "e");
     if (!inputEventTypeFromName(name, e.type)) r.fail("unknown event \"" + name + "\"");
-    if (isTouch(e.type)) e.id = r.integer(j, "id", 0);
-    if (isPointer(e.type) || isTouch(e.type)) e.pos = {r.number(j, "x"), r.number(j, "y")};
+    if (isTouch(e.type)) e.id = r.integer(j, "id", 0, kMaxTouchId);
+    if (isPointer(e.type) || isTouch(e.type))
+        e.pos = {r.number(j, "x", kMaxPointerReach), r.number(j, "y", kMaxPointerReach)};
     if (isKey(e.type)) {
         std::string key = r.text(j, "key");
         if (!keyFromName(key, e.key)) r.fail("unknown key \"" + key + "\"");
     }
     if (e.type == Type::Screen) {
-        e.width = r.integer(j, "w", 1, kMaxScreenSide);
-        e.height = r.integer(j, "h", 1, kMaxScreenSide);
+        // Only the shapes a window's game area takes: anything else would be a screen no
+        // player has (a 1 x 16384 one places a chunk every frame).
+        e.width = r.integer(j, "w", kScreenWidth, kScreenWidth);
+        e.height = r.integer(j, "h", kMinScreenHeight, kMaxScreenHeight);
     }
     return e;
 }
@@ -170,6 +181,11 @@ void InputRecorder::write(const InputEvent& e) {
 
 void InputRecorder::flush() {
     out_.flush();
+    if (!out_.good() && !discarded_) {
+        discarded_ = true;
+        out_.close();
+        discardPartialFile(path_);
+    }
 }
 
 }  // namespace cc

@@ -10,11 +10,15 @@
 //
 // "f" is the index of the frame (0 for the first one run); frames never
 // decrease. Positions are game screen pixels (origin bottom-left), written so
-// that they read back bit for bit. A "screen" event sets the game screen's
-// size in points (whole numbers, 1 to 16384) from its frame on; a file without
-// one plays on the default 540 x 960 screen. The window writes one at frame 0
-// and one whenever its game area changes shape. Unknown fields are ignored, so
-// later versions may add fields without breaking old readers.
+// that they read back bit for bit, within kMaxPointerReach of the origin (a
+// pointer dragged off the window may leave the screen, never that far). Touch
+// ids are 0 to kMaxTouchId (the window numbers fingers from 0). A "screen"
+// event sets the game screen's size in points from its frame on: the shapes a
+// window's game area takes, 540 wide and 720 to 1260 high; a file without one
+// plays on the default 540 x 960 screen. The window writes one at frame 0 and
+// one whenever its game area changes shape. Anything else is refused with the
+// line. Unknown fields are ignored, so later versions may add fields without
+// breaking old readers.
 #include <fstream>
 #include <istream>
 #include <stdexcept>
@@ -38,6 +42,14 @@ class InputScriptError : public std::runtime_error {
 inline constexpr const char* kInputFormatName = "cannonclimb-input";
 inline constexpr int kInputFormatVersion = 1;
 
+// The bounds of the values a file may give (see above). The screen's are the window's
+// game area (GameArea in the window front end).
+inline constexpr int kScreenWidth = 540;
+inline constexpr int kMinScreenHeight = 720;   // 3:4
+inline constexpr int kMaxScreenHeight = 1260;  // 9:21
+inline constexpr float kMaxPointerReach = 100000.0f;
+inline constexpr int kMaxTouchId = 255;
+
 // Reads a whole script; `name` is used in messages. Throws InputScriptError.
 std::vector<InputEvent> readInputScript(std::istream& in, const std::string& name);
 std::vector<InputEvent> loadInputScript(const std::string& path);
@@ -52,8 +64,10 @@ class InputRecorder {
     // Throws InputScriptError when the file cannot be created.
     explicit InputRecorder(const std::string& path);
     void write(const InputEvent& e);
+    // Writes out what is buffered. Once a write has failed (disk full, file removed...) the
+    // partial file is removed, so that no cut recording is ever replayed as a whole one.
     void flush();
-    // False once a write has failed (disk full, file removed...).
+    // False once a write has failed.
     bool good() const { return out_.good(); }
     const std::string& path() const { return path_; }
     int eventsWritten() const { return count_; }
@@ -62,6 +76,7 @@ class InputRecorder {
     std::string path_;
     std::ofstream out_;
     int count_ = 0;
+    bool discarded_ = false;
 };
 
 }  // namespace cc

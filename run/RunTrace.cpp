@@ -8,6 +8,7 @@
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
+#include "platform/OutputFile.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/World.h"
 #include "run/GameManager.h"
@@ -59,6 +60,14 @@ std::string RunTrace::Line(const World& world) {
     j["multiplier"] = gm ? gm->CurrentMultiplier() : 1;
     j["time_scale"] = rounded(world.deltaScale);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void RunTrace::flush() {
+    out_.flush();
+    if (!out_.good() && out_.is_open()) {
+        out_.close();
+        discardPartialFile(path_);
+    }
 }
 
 void RunTrace::Write(const World& world) {

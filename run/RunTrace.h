@@ -22,7 +22,8 @@ class RunTrace {
 
     // Appends the line of the frame the world has just run.
     void Write(const World& world);
-    void flush() { out_.flush(); }
+    // Writes out what is buffered; once a write has failed, removes the partial file.
+    void flush();
     // False once a write has failed.
     bool good() const { return out_.good(); }
     const std::string& path() const { return path_; }

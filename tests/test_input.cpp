@@ -331,7 +331,7 @@ TEST(InputScript, WritesAndReadsBackEveryEventBitForBit) {
             return e;
         }(),
         [] {
-            auto e = ev(Type::TouchMove, {16777215.0f, 3.0e-38f}, 2);
+            auto e = ev(Type::TouchMove, {99999.992f, 3.0e-38f}, 2);
             e.frame = 8;
             return e;
         }(),
@@ -356,8 +356,13 @@ TEST(InputScript, WritesAndReadsBackEveryEventBitForBit) {
             return e;
         }(),
         [] {
-            auto e = screenEv(1, 16384);
+            auto e = screenEv(540, 1260);
             e.frame = 100000;
+            return e;
+        }(),
+        [] {
+            auto e = screenEv(540, 720);
+            e.frame = 100001;
             return e;
         }(),
     };
@@ -415,8 +420,27 @@ TEST(InputScript, RejectsBadFilesNamingTheLine) {
          "frames must not decrease"},
         {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540}\n", 2, "missing field \"h\""},
         {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 0, \"h\": 960}\n", 2, "\"w\""},
+        // Only the window's shapes: 540 wide, 720 (3:4) to 1260 (9:21) high.
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 1, \"h\": 16384}\n", 2,
+         "\"w\" is out of range: must be 540"},
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 541, \"h\": 960}\n", 2, "\"w\""},
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540, \"h\": 719}\n", 2,
+         "\"h\" is out of range: must be 720 to 1260"},
+        {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540, \"h\": 1261}\n", 2, "\"h\""},
         {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540, \"h\": 16385}\n", 2,
          "\"h\" is out of range"},
+        // Pointers and touches as far as a window could send them, fingers numbered from 0.
+        {header + "{\"f\": 2, \"e\": \"pointer_up\", \"x\": 1e30, \"y\": 2}\n", 2,
+         "\"x\" is out of range"},
+        {header + "{\"f\": 2, \"e\": \"pointer_move\", \"x\": 1, \"y\": -100001}\n", 2,
+         "\"y\" is out of range"},
+        {header + "{\"f\": 2, \"e\": \"touch_move\", \"id\": 0, \"x\": 1e39, \"y\": 2}\n", 2,
+         "\"x\" is out of range"},
+        {header + "{\"f\": 2, \"e\": \"touch_down\", \"id\": 256, \"x\": 1, \"y\": 2}\n", 2,
+         "\"id\" is out of range"},
+        {header + "{\"f\": 2, \"e\": \"touch_down\", \"id\": -1, \"x\": 1, \"y\": 2}\n", 2,
+         "\"id\""},
+        {header + "{\"f\": 3000000000, \"e\": \"key_up\", \"key\": \"1\"}\n", 2, "\"f\""},
         {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540.5, \"h\": 960}\n", 2, "whole number"},
     };
     for (const Case& c : cases) {
@@ -666,4 +690,47 @@ TEST_F(InputScreenSession, ARunReshapedMidwayReplaysHeadlessToTheSameState) {
     // The shape is part of the run: the same play on one screen ends elsewhere.
     writeScript("flat.jsonl", {});
     EXPECT_NE(play(900, true, "flat.jsonl").hash, played.hash);
+}
+
+// ---------------------------------------------------------------- bounds of a file
+
+TEST(InputScript, ScreenEventsTakeExactlyTheShapesAWindowProduces) {
+    EXPECT_EQ(kScreenWidth, GameArea::kGameWidth);
+    EXPECT_EQ(kMinScreenHeight, GameArea::kMinHeight);
+    EXPECT_EQ(kMaxScreenHeight, GameArea::kMaxHeight);
+    // Every window shape, from far too wide to far too tall, records a screen that reads back.
+    for (int h = 100; h <= 6000; h += 37) {
+        GameArea a = GameArea::forWindow(1000, h);
+        SCOPED_TRACE(testing::Message() << "1000 x " << h << " -> " << a.width << " x " << a.height);
+        std::stringstream file(inputScriptHeader() + "\n" +
+                               inputEventLine(at(0, screenEv(a.width, a.height))) + "\n");
+        EXPECT_EQ(readInputScript(file, "mem").at(0).height, a.height);
+    }
+}
+
+class InputScriptProgram : public testing_support::ProgramTest {};
+
+TEST_F(InputScriptProgram, AScreenNoWindowCanHaveIsRefusedBeforeThePlay) {
+    // 1 x 16384 was once legal and made every frame place chunks for a screen 30,000 units
+    // tall. Each bad value is refused with its line, exit 2, and nothing runs.
+    const std::string header = inputScriptHeader() + "\n";
+    const std::string press = "{\"f\": 1, \"e\": \"pointer_down\", \"x\": 270, \"y\": 480}\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"f\": 0, \"e\": \"screen\", \"w\": 1, \"h\": 16384}", "\"w\" is out of range"},
+        {"{\"f\": 0, \"e\": \"screen\", \"w\": 540, \"h\": 16384}", "\"h\" is out of range"},
+        {"{\"f\": 2, \"e\": \"pointer_move\", \"x\": 3e38, \"y\": 480}", "\"x\" is out of range"},
+    };
+    for (const auto& [line, message] : cases) {
+        SCOPED_TRACE(line);
+        {
+            std::ofstream f(path("bad.jsonl"), std::ios::binary);
+            f << header << press << line << "\n";
+        }
+        testing_support::RunResult r =
+            run({"--headless", "--frames", "1200", "--data-dir", path("data"), "--input",
+                 path("bad.jsonl"), "--report", "-"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("bad.jsonl:3: field " + message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/FileRoles.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/Options.h"
 #include "platform/app/PrefsCommand.h"
@@ -17,10 +18,7 @@ int usageError(const std::string& msg) {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
     try {
         cc::Options o = cc::parseOptions(args);
         switch (o.mode) {
@@ -33,8 +31,10 @@ int main(int argc, char** argv) {
             case cc::Options::Mode::Prefs:
                 return cc::runPrefsCommand(o.prefsArgs, o.dataDir, std::cout, std::cerr);
             case cc::Options::Mode::Headless:
+                cc::checkFileRoles(o);
                 return cc::HeadlessRunner::run(o, std::cout, std::cerr);
             case cc::Options::Mode::Window:
+                cc::checkFileRoles(o);
                 return cc::SdlWindow::runProgram(o, std::cout, std::cerr);
         }
     } catch (const cc::UsageError& e) {
@@ -44,4 +44,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int code = run(std::vector<std::string>(argv + 1, argv + argc));
+    // What went to standard output (a report, the help) must have arrived: a full disk or a
+    // closed pipe there is a failure like any other file's.
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "cannonclimb: could not write to standard output\n";
+        if (code == 0) code = 1;
+    }
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "platform/app/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -19,6 +20,14 @@ T parseNumber(const std::string& flag, const std::string& text) {
         throw UsageError("value for " + flag + " is not a whole number: '" + text + "'");
     }
     return value;
+}
+
+// An argument that names an option rather than giving a value: "--anything" (and "--"
+// itself), or a short option such as "-h". A lone "-" (standard output) and a negative
+// number are values.
+bool looksLikeOption(const std::string& a) {
+    if (a.size() < 2 || a[0] != '-') return false;
+    return a[1] == '-' || !(std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.');
 }
 
 // Walks the arguments; flags take their value as the next argument or after '='.
@@ -41,10 +50,22 @@ class ArgReader {
         }
         return a;
     }
+    // The flag's value, never empty. After a space, the next argument is the value unless it is
+    // itself an option ("--x", "-h"; "-" and "-5" are values): then the value is missing.
     std::string value(const std::string& flag) {
-        if (inlineValue_) return *std::exchange(inlineValue_, std::nullopt);
-        if (done()) throw UsageError("option " + flag + " needs a value");
-        return args_[i_++];
+        std::string v;
+        if (inlineValue_) {
+            v = *std::exchange(inlineValue_, std::nullopt);
+        } else {
+            if (done()) throw UsageError("option " + flag + " needs a value");
+            if (looksLikeOption(peek()))
+                throw UsageError("option " + flag + " needs a value, but '" + peek() +
+                                 "' follows it (write " + flag +
+                                 "=VALUE for a value that starts with '-')");
+            v = args_[i_++];
+        }
+        if (v.empty()) throw UsageError("value for " + flag + " is empty");
+        return v;
     }
     void noValue(const std::string& flag) const {
         if (inlineValue_) throw UsageError("option " + flag + " takes no value");
@@ -55,11 +76,6 @@ class ArgReader {
     size_t i_ = 0;
     std::optional<std::string> inlineValue_;
 };
-
-std::string nonEmpty(const std::string& flag, std::string v) {
-    if (v.empty()) throw UsageError("value for " + flag + " is empty");
-    return v;
-}
 
 }  // namespace
 
@@ -74,7 +90,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             const std::string& a = r.peek();
             if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
                 std::string flag = r.takeFlag();
-                o.dataDir = nonEmpty(flag, r.value(flag));
+                o.dataDir = r.value(flag);
             } else {
                 o.prefsArgs.push_back(r.takeRaw());
             }
@@ -92,7 +108,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             return o;
         }
         if (flag == "--data-dir") {
-            o.dataDir = nonEmpty(flag, r.value(flag));
+            o.dataDir = r.value(flag);
             continue;
         }
         if (flag == "prefs") {
@@ -116,17 +132,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (n < 0) throw UsageError("value for --frames must not be negative");
             o.frames = n;
         } else if (flag == "--input") {
-            o.inputFile = nonEmpty(flag, r.value(flag));
+            o.inputFile = r.value(flag);
         } else if (flag == "--record-input") {
-            o.recordFile = nonEmpty(flag, r.value(flag));
+            o.recordFile = r.value(flag);
         } else if (flag == "--report") {
-            o.reportFile = nonEmpty(flag, r.value(flag));
+            o.reportFile = r.value(flag);
         } else if (flag == "--stage") {
-            o.stageFile = nonEmpty(flag, r.value(flag));
+            o.stageFile = r.value(flag);
         } else if (flag == "--trace") {
-            o.traceFile = nonEmpty(flag, r.value(flag));
+            o.traceFile = r.value(flag);
         } else if (flag == "--screenshot") {
-            o.screenshotFile = nonEmpty(flag, r.value(flag));
+            o.screenshotFile = r.value(flag);
         } else if (flag == "--screenshot-frame") {
             int n = parseNumber<int>(flag, r.value(flag));
             if (n < 0) throw UsageError("value for --screenshot-frame must not be negative");

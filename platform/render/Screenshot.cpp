@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <string_view>
+
+#include "platform/OutputFile.h"
+
 namespace cc {
 
 namespace {
@@ -27,6 +31,53 @@ SDL_Surface* readBack(SDL_Renderer* renderer, const SDL_Rect* area = nullptr) {
     return s;
 }
 
+// A write-only stream into a byte vector, for the image library's encoder.
+struct MemorySink {
+    std::vector<std::uint8_t>* bytes;
+    size_t pos = 0;
+
+    static MemorySink& of(SDL_RWops* rw) { return *static_cast<MemorySink*>(rw->hidden.unknown.data1); }
+    static Sint64 size(SDL_RWops* rw) { return static_cast<Sint64>(of(rw).bytes->size()); }
+    static Sint64 seek(SDL_RWops* rw, Sint64 offset, int whence) {
+        MemorySink& m = of(rw);
+        Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(m.pos)
+                                              : static_cast<Sint64>(m.bytes->size());
+        if (base + offset < 0) return SDL_SetError("seek before the start");
+        m.pos = static_cast<size_t>(base + offset);
+        return static_cast<Sint64>(m.pos);
+    }
+    static size_t read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+    static size_t write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+        MemorySink& m = of(rw);
+        const size_t n = size * count;
+        if (m.bytes->size() < m.pos + n) m.bytes->resize(m.pos + n);
+        if (n > 0) SDL_memcpy(m.bytes->data() + m.pos, data, n);
+        m.pos += n;
+        return count;
+    }
+    static int close(SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+    }
+};
+
+bool encodePng(SDL_Surface* s, std::vector<std::uint8_t>& out) {
+    MemorySink sink{&out};
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = MemorySink::size;
+    rw->seek = MemorySink::seek;
+    rw->read = MemorySink::read;
+    rw->write = MemorySink::write;
+    rw->close = MemorySink::close;
+    rw->hidden.unknown.data1 = &sink;
+    bool ok = IMG_SavePNG_RW(s, rw, 0) == 0;
+    SDL_FreeRW(rw);
+    return ok;
+}
+
 bool save(SDL_Renderer* renderer, const std::string& pngPath, const SDL_Rect* area) {
     SDL_Surface* s = readBack(renderer, area);
     if (!s) {
@@ -34,11 +85,22 @@ bool save(SDL_Renderer* renderer, const std::string& pngPath, const SDL_Rect* ar
                      SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    std::vector<std::uint8_t> png;
+    bool ok = encodePng(s, png);
+    SDL_FreeSurface(s);
+    if (ok) {
+        // The image library does not report a failed write (a full disk leaves an empty or cut
+        // file and "success"), so the bytes are made in memory and written here.
+        std::string why = writeWholeFile(
+            pngPath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        if (!why.empty()) {
+            SDL_SetError("%s", why.c_str());
+            ok = false;
+        }
+    }
     if (!ok)
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "screenshot: cannot write %s: %s", pngPath.c_str(),
                      SDL_GetError());
-    SDL_FreeSurface(s);
     return ok;
 }
 
