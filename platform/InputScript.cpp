@@ -24,7 +24,6 @@ bool isKey(Type t) {
     return t == Type::KeyDown || t == Type::KeyUp;
 }
 
-
 // Shortest text that reads back as exactly the same float.
 std::string floatText(float v) {
     char buf[32];
@@ -53,10 +52,11 @@ class LineReader {
             fail(std::string("field \"") + key + "\" must be a whole number");
         auto n = v.get<std::int64_t>();
         if (n < min || n > max) {
-            std::string range = min == max ? "must be " + std::to_string(min)
-                                : max == std::numeric_limits<int>::max()
-                                    ? "must be at least " + std::to_string(min)
-                                    : "must be " + std::to_string(min) + " to " + std::to_string(max);
+            std::string range =
+                min == max ? "must be " + std::to_string(min)
+                : max == std::numeric_limits<int>::max()
+                    ? "must be at least " + std::to_string(min)
+                    : "must be " + std::to_string(min) + " to " + std::to_string(max);
             fail(std::string("field \"") + key + "\" is out of range: " + range);
         }
         return static_cast<int>(n);

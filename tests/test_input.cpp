@@ -701,7 +701,8 @@ TEST(InputScript, ScreenEventsTakeExactlyTheShapesAWindowProduces) {
     // Every window shape, from far too wide to far too tall, records a screen that reads back.
     for (int h = 100; h <= 6000; h += 37) {
         GameArea a = GameArea::forWindow(1000, h);
-        SCOPED_TRACE(testing::Message() << "1000 x " << h << " -> " << a.width << " x " << a.height);
+        SCOPED_TRACE(testing::Message()
+                     << "1000 x " << h << " -> " << a.width << " x " << a.height);
         std::stringstream file(inputScriptHeader() + "\n" +
                                inputEventLine(at(0, screenEv(a.width, a.height))) + "\n");
         EXPECT_EQ(readInputScript(file, "mem").at(0).height, a.height);

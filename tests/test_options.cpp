@@ -30,8 +30,9 @@ class OptionsProgram : public ProgramTest {
 }  // namespace
 
 TEST_F(OptionsProgram, EveryFlagWithAValueSaysWhenTheValueIsMissingOrEmpty) {
-    const char* flags[] = {"--seed",  "--frames", "--data-dir", "--input",      "--record-input",
-                           "--report", "--stage", "--trace",    "--screenshot", "--screenshot-frame"};
+    const char* flags[] = {"--seed",         "--frames",          "--data-dir", "--input",
+                           "--record-input", "--report",          "--stage",    "--trace",
+                           "--screenshot",   "--screenshot-frame"};
     for (const std::string flag : flags) {
         struct Case {
             std::vector<std::string> args;
@@ -123,7 +124,7 @@ TEST_F(OptionsProgram, AnOutputThatIsAnInputOrAnotherOutputIsRefusedAndNothingIs
     }
 
     // Devices are no one's file: two outputs may both go to /dev/null.
-    RunResult devnull = run({"--headless", "--frames", "5", "--data-dir", path("data2"),
-                             "--report", "/dev/null", "--trace", "/dev/null"});
+    RunResult devnull = run({"--headless", "--frames", "5", "--data-dir", path("data2"), "--report",
+                             "/dev/null", "--trace", "/dev/null"});
     EXPECT_EQ(devnull.exitCode, 0) << devnull.err;
 }

@@ -64,9 +64,8 @@ TEST_F(OutputFilesProgram, ADiskThatFillsUpLeavesNoCutFileAndKeepsAnOldScreensho
     struct Case {
         std::string flag, file;
     };
-    const Case cases[] = {{"--screenshot", "shot.png"},
-                          {"--trace", "trace.jsonl"},
-                          {"--record-input", "rec.jsonl"}};
+    const Case cases[] = {
+        {"--screenshot", "shot.png"}, {"--trace", "trace.jsonl"}, {"--record-input", "rec.jsonl"}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);

@@ -187,6 +187,10 @@ std::string helpText() {
            "\n"
            "  prefs COMMAND...       read or change the preference store ('prefs help')\n"
            "\n"
+           "A value may follow its option as the next argument or after '=' (--stage=FILE);\n"
+           "a value that starts with '-' needs the '=' form. No output file may be one of\n"
+           "the files the run reads, nor another output.\n"
+           "\n"
            "Exit status: 0 on success, 1 on a run-time failure, 2 on a wrong option or value.\n";
 }
 

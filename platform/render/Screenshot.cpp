@@ -36,7 +36,9 @@ struct MemorySink {
     std::vector<std::uint8_t>* bytes;
     size_t pos = 0;
 
-    static MemorySink& of(SDL_RWops* rw) { return *static_cast<MemorySink*>(rw->hidden.unknown.data1); }
+    static MemorySink& of(SDL_RWops* rw) {
+        return *static_cast<MemorySink*>(rw->hidden.unknown.data1);
+    }
     static Sint64 size(SDL_RWops* rw) { return static_cast<Sint64>(of(rw).bytes->size()); }
     static Sint64 seek(SDL_RWops* rw, Sint64 offset, int whence) {
         MemorySink& m = of(rw);
