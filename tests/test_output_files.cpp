@@ -3,12 +3,16 @@
 // naming the file, and no cut file is left looking complete.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/InputScript.h"
+#include "platform/OutputFile.h"
+#include "platform/app/Report.h"
 #include "tests/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -96,4 +100,42 @@ TEST_F(OutputFilesProgram, ADiskThatFillsUpLeavesNoCutFileAndKeepsAnOldScreensho
     EXPECT_EQ(readFile(path("shot.png")), before);
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+class OutputFileWrite : public TempDirTest {};
+
+TEST_F(OutputFileWrite, ReplacesWholeThroughLinksKeepsModesAndNeverRenamesOverADevice) {
+    cc::Report report;
+    report.frames = 12;
+    ASSERT_EQ(report.writeFile(path("r.json")), "");
+    EXPECT_EQ(nlohmann::json::parse(readFile(path("r.json")))["frames"], 12);
+
+    // A link stays a link and its target gets the new bytes; the old file's mode is kept.
+    ASSERT_EQ(cc::writeWholeFile(path("target.txt"), "old"), "");
+    ASSERT_EQ(::chmod(path("target.txt").c_str(), 0640), 0);
+    fs::create_symlink(path("target.txt"), path("link.txt"));
+    ASSERT_EQ(cc::writeWholeFile(path("link.txt"), "new"), "");
+    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    EXPECT_EQ(readFile(path("target.txt")), "new");
+    EXPECT_EQ(fs::status(path("target.txt")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A device is written in place (never replaced, even by a user allowed to), and says why.
+    EXPECT_EQ(cc::writeWholeFile("/dev/full", "x"), "No space left on device");
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(cc::writeWholeFile("/dev/null", "x"), "");
+    EXPECT_NE(cc::writeWholeFile(path("no/such/dir/f"), "x"), "");
+    EXPECT_NE(cc::writeWholeFile(dir.string(), "x"), "");
+
+    // A failed stream's file goes; a device stays.
+    cc::discardPartialFile(path("r.json"));
+    EXPECT_FALSE(fs::exists(path("r.json")));
+    cc::discardPartialFile(path("link.txt"));
+    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    EXPECT_EQ(readFile(path("target.txt")), "");
+    cc::discardPartialFile("/dev/full");
+    EXPECT_TRUE(fs::exists("/dev/full"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename());
+    EXPECT_EQ(left.size(), 2u) << "nothing left beside the files";
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/OutputFile.h"
+
 namespace cc {
 
 namespace {
@@ -33,6 +35,10 @@ nlohmann::ordered_json Report::toJson() const {
 
 void Report::write(std::ostream& out) const {
     out << toJson().dump(2) << '\n' << std::flush;
+}
+
+std::string Report::writeFile(const std::string& path) const {
+    return writeWholeFile(path, toJson().dump(2) + '\n');
 }
 
 long Report::currentPeakRssKb() {

@@ -25,6 +25,9 @@ class Report {
     nlohmann::ordered_json toJson() const;
     // Writes the report as indented JSON and a final newline.
     void write(std::ostream& out) const;
+    // The same as the whole of the file `path`, replaced only once complete (a failed write
+    // leaves the old file or none). Returns "" or the reason it could not be written.
+    std::string writeFile(const std::string& path) const;
 
     // The process's peak resident set size so far, in KiB.
     static long currentPeakRssKb();
