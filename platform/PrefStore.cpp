@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 constexpr const char* kTempInfix = ".tmp-";
 constexpr const char* kCorruptInfix = ".corrupt-";
 constexpr auto kStaleTempAge = std::chrono::hours(1);
+// The format nests three deep (the document, "values", one entry); a file nested much deeper
+// is damaged, and parsing and hashing it must not recurse without bound.
+constexpr int kMaxNesting = 16;
 
 std::string errnoText(int err) {
     return std::strerror(err);
@@ -47,30 +50,71 @@ std::string fnv1a64Hex(const std::string& text) {
     return buf;
 }
 
-const char* typeName(const PrefStore::Value& v) {
-    switch (v.index()) {
-        case 0:
-            return "int";
-        case 1:
-            return "float";
-        default:
-            return "string";
+// The offset of the first byte of `s` that is not part of well-formed UTF-8 (no overlong
+// forms, no surrogates, nothing above U+10FFFF), or npos. The same rule as the JSON parser's,
+// so whatever the store accepts, its loader reads back.
+std::size_t firstBadUtf8(const std::string& s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        std::size_t len;
+        unsigned lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi) return i;
+        for (std::size_t k = 2; k < len; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return i;
+        i += len;
     }
+    return std::string::npos;
+}
+
+std::string badUtf8Text(const char* what, const std::string& s, std::size_t at) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s is not valid UTF-8 (byte 0x%02x at offset %zu)", what,
+                  static_cast<unsigned>(static_cast<unsigned char>(s[at])), at);
+    return buf;
+}
+
+// Truncation toward zero; values beyond the int range saturate.
+int truncateToInt(float v) {
+    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+std::map<std::string, PrefStore::Type>& declaredKeys() {
+    static std::map<std::string, PrefStore::Type> table;
+    return table;
 }
 
 json encodeScalar(const PrefStore::Value& v) {
     if (const int* i = std::get_if<int>(&v)) return *i;
-    if (const float* f = std::get_if<float>(&v)) {
-        if (std::isnan(*f)) return "nan";
-        if (std::isinf(*f)) return *f > 0 ? "inf" : "-inf";
-        return static_cast<double>(*f);  // exact; the double's shortest decimal reads back
-    }
+    // Exact; the double's shortest decimal reads back. Floats in the store are finite.
+    if (const float* f = std::get_if<float>(&v)) return static_cast<double>(*f);
     return std::get<std::string>(v);
 }
 
 json encodeValues(const std::map<std::string, PrefStore::Value>& values) {
     json out = json::object();
-    for (const auto& [key, v] : values) out[key] = json{{typeName(v), encodeScalar(v)}};
+    for (const auto& [key, v] : values)
+        out[key] = json{{PrefStore::typeName(PrefStore::typeOf(v)), encodeScalar(v)}};
     return out;
 }
 
@@ -95,20 +139,12 @@ bool decodeEntry(const json& entry, PrefStore::Value& out) {
         return true;
     }
     if (type == "float") {
-        if (v.is_number()) {
-            out = static_cast<float>(v.get<double>());
-            return true;
-        }
-        if (!v.is_string()) return false;
-        const auto& s = v.get_ref<const std::string&>();
-        if (s == "nan")
-            out = std::numeric_limits<float>::quiet_NaN();
-        else if (s == "inf")
-            out = std::numeric_limits<float>::infinity();
-        else if (s == "-inf")
-            out = -std::numeric_limits<float>::infinity();
-        else
-            return false;
+        // Only finite floats: a number beyond the float range (1e300) is refused rather than
+        // read as infinity, and so are the texts "nan", "inf" and "-inf".
+        if (!v.is_number()) return false;
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+        out = static_cast<float>(d);
         return true;
     }
     if (type == "string") {
@@ -146,26 +182,45 @@ bool sameValue(const PrefStore::Value& a, const PrefStore::Value& b) {
     return a == b;
 }
 
-bool readWholeFile(const std::string& path, std::string& out, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+enum class ReadResult { Read, Missing, Unreadable };
+
+// Reads a regular file whole. Anything else in its place (a named pipe, a device, a directory)
+// is not read at all: opening without blocking and checking what was opened means a pipe with
+// no writer cannot hang the program. `why` says what went wrong.
+ReadResult readWholeFile(const std::string& path, std::string& out, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        err = errno;
-        return false;
+        if (errno == ENOENT) return ReadResult::Missing;
+        why = errnoText(errno);
+        return ReadResult::Unreadable;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        why = errnoText(errno);
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode)    ? "it is a directory"
+              : S_ISFIFO(st.st_mode) ? "it is a named pipe, not a regular file"
+                                     : "it is not a regular file";
+        ::close(fd);
+        return ReadResult::Unreadable;
     }
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            err = errno;
+            why = errnoText(errno);
             ::close(fd);
-            return false;
+            return ReadResult::Unreadable;
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return true;
+    return ReadResult::Read;
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -211,15 +266,37 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+struct TooDeep {};
+
+// Parses the whole text; throws TooDeep past kMaxNesting and json::exception for the rest.
+json parseBounded(const std::string& text) {
+    return json::parse(text, [](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= kMaxNesting)
+            throw TooDeep{};
+        return true;
+    });
+}
+
+std::string checkStore(json doc, std::map<std::string, PrefStore::Value>& out);
+
 // Reads the text of prefs.json into `out`. Returns what is wrong with it, or "" when it is fine.
+// Every failure of the parser, of whatever kind, makes a damaged file.
 std::string parseStore(const std::string& text, std::map<std::string, PrefStore::Value>& out) {
-    json doc;
+    if (text.empty()) return "is empty";
     try {
-        doc = json::parse(text);
+        return checkStore(parseBounded(text), out);
+    } catch (const TooDeep&) {
+        return "is nested more than " + std::to_string(kMaxNesting) + " levels deep";
     } catch (const json::parse_error& e) {
-        if (text.empty()) return "is empty";
         return "is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+    } catch (const json::exception& e) {
+        return std::string("cannot be parsed (") + e.what() + ")";
     }
+}
+
+std::string checkStore(json doc, std::map<std::string, PrefStore::Value>& out) {
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != PrefStore::kFormat)
         return "is not a Cannon Climb preference file";
     if (!doc.contains("version") || !doc["version"].is_number_integer())
@@ -249,10 +326,45 @@ std::string parseStore(const std::string& text, std::map<std::string, PrefStore:
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(std::string directory, Reporter reporter) : directory_(std::move(directory)) {
+PrefStore::PrefStore(std::string directory, Reporter reporter, Access access)
+    : directory_(std::move(directory)), access_(access) {
     if (directory_.empty()) directory_ = ".";
-    removeStaleTemporaries();
+    if (access_ == Access::ReadWrite) removeStaleTemporaries();
     load(reporter);
+}
+
+void PrefStore::DeclareKey(const std::string& key, Type type) {
+    declaredKeys()[key] = type;
+}
+
+std::optional<PrefStore::Type> PrefStore::DeclaredType(const std::string& key) {
+    const auto& table = declaredKeys();
+    auto it = table.find(key);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
+
+const char* PrefStore::typeName(Type type) {
+    switch (type) {
+        case Type::Int:
+            return "int";
+        case Type::Float:
+            return "float";
+        case Type::String:
+            break;
+    }
+    return "string";
+}
+
+std::string PrefStore::whyRefused(const std::string& key, const Value& value) {
+    if (std::size_t at = firstBadUtf8(key); at != std::string::npos)
+        return badUtf8Text("the key", key, at);
+    if (const std::string* s = std::get_if<std::string>(&value))
+        if (std::size_t at = firstBadUtf8(*s); at != std::string::npos)
+            return badUtf8Text("the value", *s, at);
+    if (const float* f = std::get_if<float>(&value); f && !std::isfinite(*f))
+        return "the value is not a finite float";
+    return {};
 }
 
 std::string PrefStore::path() const {
@@ -262,25 +374,35 @@ std::string PrefStore::path() const {
 void PrefStore::load(const Reporter& reporter) {
     const std::string file = path();
     std::string text;
-    std::string problem;
-    int err = 0;
-    if (!readWholeFile(file, text, err)) {
-        if (err == ENOENT) return;  // first launch
-        problem = "cannot be read (" + errnoText(err) + ")";
-    } else {
-        std::map<std::string, Value> loaded;
-        problem = parseStore(text, loaded);
-        if (problem.empty()) {
-            values_ = std::move(loaded);
+    std::string why;
+    switch (readWholeFile(file, text, why)) {
+        case ReadResult::Missing:
+            return;  // first launch
+        case ReadResult::Unreadable:
+            // Not damaged: perhaps a permission or a disk problem the player can mend. Leave
+            // the file exactly as it is and never write over it.
+            unreadable_ = true;
+            loadProblem_ = "the preference store " + file + " cannot be read (" + why +
+                           "); it was left as it is and nothing will be saved over it";
+            if (reporter) reporter(loadProblem_);
             return;
-        }
+        case ReadResult::Read:
+            break;
+    }
+    std::map<std::string, Value> loaded;
+    const std::string problem = parseStore(text, loaded);
+    if (problem.empty()) {
+        values_ = std::move(loaded);
+        return;
     }
 
     // Keep the damaged file for the player, start on defaults, write a fresh file on Save().
     mustMoveAside_ = true;
     dirty_ = true;
     loadProblem_ = "the preference store " + file + " " + problem;
-    if (moveAside()) {
+    if (access_ == Access::ReadOnly) {
+        loadProblem_ += "; it was left in place (opened read-only) and is read as empty";
+    } else if (moveAside()) {
         if (!movedAside_.empty()) loadProblem_ += "; it was moved to " + movedAside_;
         loadProblem_ += " and the game starts from defaults";
     } else {
@@ -345,14 +467,20 @@ void PrefStore::removeStaleTemporaries() const {
 
 int PrefStore::GetInt(const std::string& key, int defaultValue) const {
     const Value* v = find(key);
-    const int* i = v ? std::get_if<int>(v) : nullptr;
-    return i ? *i : defaultValue;
+    if (!v) return defaultValue;
+    if (const int* i = std::get_if<int>(v)) return *i;
+    if (const float* f = std::get_if<float>(v); f && DeclaredType(key) == Type::Int)
+        return truncateToInt(*f);
+    return defaultValue;
 }
 
 float PrefStore::GetFloat(const std::string& key, float defaultValue) const {
     const Value* v = find(key);
-    const float* f = v ? std::get_if<float>(v) : nullptr;
-    return f ? *f : defaultValue;
+    if (!v) return defaultValue;
+    if (const float* f = std::get_if<float>(v)) return *f;
+    if (const int* i = std::get_if<int>(v); i && DeclaredType(key) == Type::Float)
+        return static_cast<float>(*i);
+    return defaultValue;
 }
 
 std::string PrefStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -361,25 +489,27 @@ std::string PrefStore::GetString(const std::string& key, const std::string& defa
     return s ? *s : defaultValue;
 }
 
-void PrefStore::SetInt(const std::string& key, int value) {
-    Set(key, Value(value));
+bool PrefStore::SetInt(const std::string& key, int value) {
+    return Set(key, Value(value));
 }
-void PrefStore::SetFloat(const std::string& key, float value) {
-    Set(key, Value(value));
+bool PrefStore::SetFloat(const std::string& key, float value) {
+    return Set(key, Value(value));
 }
-void PrefStore::SetString(const std::string& key, const std::string& value) {
-    Set(key, Value(value));
+bool PrefStore::SetString(const std::string& key, const std::string& value) {
+    return Set(key, Value(value));
 }
 
-void PrefStore::Set(const std::string& key, Value value) {
+bool PrefStore::Set(const std::string& key, Value value) {
+    if (!whyRefused(key, value).empty()) return false;
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (sameValue(it->second, value)) return;
+        if (sameValue(it->second, value)) return true;
         it->second = std::move(value);
     } else {
         values_.emplace(key, std::move(value));
     }
     dirty_ = true;
+    return true;
 }
 
 bool PrefStore::HasKey(const std::string& key) const {
@@ -413,6 +543,15 @@ bool PrefStore::Save() {
     if (!persistent()) {
         dirty_ = false;
         return true;
+    }
+    if (access_ == Access::ReadOnly) {
+        lastError_ = "cannot save the preference store " + path() + ": it was opened read-only";
+        return false;
+    }
+    if (unreadable_) {
+        lastError_ = "cannot save the preference store " + path() +
+                     ": the file there could not be read and is not replaced";
+        return false;
     }
     if (mustMoveAside_ && !moveAside()) {
         lastError_ = "cannot save the preference store " + path() +

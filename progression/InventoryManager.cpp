@@ -35,6 +35,13 @@ const char* memberName(InventoryManager::INVENTORY item) {
     return nullptr;
 }
 
+// Every item is stored as an int. Declared so that the store and `prefs set` know it.
+const bool kKeysDeclared = [] {
+    for (InventoryManager::INVENTORY item : InventoryManager::kItems)
+        PrefStore::DeclareKey(memberName(item), PrefStore::Type::Int);
+    return true;
+}();
+
 }  // namespace
 
 std::string InventoryManager::KeyOf(INVENTORY item) {

@@ -2,7 +2,9 @@
 // What the player owns: coins, lives, head starts, experience, power-up levels, the equipped
 // character and the per-character unlock flags. Every count lives in the preference store under
 // the item's name (CURRENCY, REVIVE, ...) or under a free name (a character's name). Nothing is
-// cached: each read asks the store, each write goes to the store and saves it at once.
+// cached: each read asks the store, each write goes to the store and saves it at once. The
+// items' keys are declared to the store as ints (PrefStore::DeclareKey), so `prefs set` writes
+// them as ints.
 //
 //   if (auto* inv = InventoryManager::Instance()) inv->AddQty(InventoryManager::REVIVE, 1);
 //

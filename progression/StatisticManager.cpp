@@ -19,6 +19,18 @@ int truncateToInt(float v) {
     return static_cast<int>(v);
 }
 
+// The best score is a float, every other statistic an int. Declared so that the store and
+// `prefs set` know it.
+const bool kKeysDeclared = [] {
+    for (int i = 0; i < StatisticManager::kCount; ++i) {
+        const auto stat = static_cast<StatisticManager::STAT>(i);
+        PrefStore::DeclareKey(StatisticManager::KeyOf(stat), stat == StatisticManager::BEST_DISTANCE
+                                                                 ? PrefStore::Type::Float
+                                                                 : PrefStore::Type::Int);
+    }
+    return true;
+}();
+
 }  // namespace
 
 std::string StatisticManager::KeyOf(STAT item) {

@@ -3,7 +3,9 @@
 // and the music and sound switches. Each lives in the preference store under its member name
 // (BEST_DISTANCE, GAME_COUNT, ...). A statistic is read from the store once, on its first use in
 // the process, and kept in memory from then on; Set writes through and saves at once. The store
-// is assumed to change only through Set, so the cache is never invalidated.
+// is assumed to change only through Set, so the cache is never invalidated. The keys are
+// declared to the store with the types below (PrefStore::DeclareKey): an int stored under
+// BEST_DISTANCE reads as that float, and `prefs set` writes each key's type.
 //
 // The cache holds floats, so an int statistic beyond 2^24 comes back rounded to a float.
 // A statistic first read with one default keeps that value; a later read with another default

@@ -29,8 +29,11 @@
 #include "platform/DataDir.h"
 #include "platform/PrefStore.h"
 #include "platform/app/PrefsCommand.h"
+#include "tests/StoreFile.h"
 
 using namespace cc;
+using cc::testing_support::fnv1a64Hex;
+using cc::testing_support::storeFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,21 +54,6 @@ std::string readText(const fs::path& p) {
 void writeText(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;
-}
-
-// The file's checksum, computed independently of the store.
-std::string fnv1a64Hex(const std::string& text) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
-}
-
-// A store file whose checksum matches `valuesJson` (compact, keys sorted).
-std::string storeFile(const std::string& valuesJson, const std::string& version = "1") {
-    return "{\"format\":\"cannonclimb-prefs\",\"version\":" + version + ",\"checksum\":\"" +
-           fnv1a64Hex(valuesJson) + "\",\"values\":" + valuesJson + "}";
 }
 
 // Sets an environment variable for the life of the object.
@@ -142,9 +130,7 @@ TEST_F(PrefStoreTest, ValuesOfEveryTypeSurviveASaveBitForBit) {
                                        std::numeric_limits<float>::max(),
                                        std::numeric_limits<float>::lowest(),
                                        std::numeric_limits<float>::min(),
-                                       std::numeric_limits<float>::denorm_min(),
-                                       std::numeric_limits<float>::infinity(),
-                                       -std::numeric_limits<float>::infinity()};
+                                       std::numeric_limits<float>::denorm_min()};
     const std::vector<std::string> strings = {"",
                                               "x",
                                               "1637000000000",
@@ -171,12 +157,10 @@ TEST_F(PrefStoreTest, ValuesOfEveryTypeSurviveASaveBitForBit) {
             store.SetFloat("f" + std::to_string(i), floats[i]);
         for (std::size_t i = 0; i < randomFloats.size(); ++i)
             store.SetFloat("r" + std::to_string(i), randomFloats[i]);
-        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
         for (std::size_t i = 0; i < strings.size(); ++i)
             store.SetString("s" + std::to_string(i), strings[i]);
         store.SetString("", "empty key");
         store.SetString("k\xc3\xa9y \"q\"", "odd key");
-        store.SetString("broken utf8", "a\xff b");
         ASSERT_TRUE(store.Save()) << store.lastError();
     }
     std::vector<std::string> reports;
@@ -191,12 +175,10 @@ TEST_F(PrefStoreTest, ValuesOfEveryTypeSurviveASaveBitForBit) {
     for (std::size_t i = 0; i < randomFloats.size(); ++i)
         ASSERT_EQ(bitsOf(store.GetFloat("r" + std::to_string(i), 42.0f)), bitsOf(randomFloats[i]))
             << randomFloats[i];
-    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 0.0f)));
     for (std::size_t i = 0; i < strings.size(); ++i)
         EXPECT_EQ(store.GetString("s" + std::to_string(i), "default"), strings[i]) << i;
     EXPECT_EQ(store.GetString("", ""), "empty key");
     EXPECT_EQ(store.GetString("k\xc3\xa9y \"q\"", ""), "odd key");
-    EXPECT_EQ(store.GetString("broken utf8", ""), "a\xef\xbf\xbd b");  // U+FFFD
 }
 
 TEST_F(PrefStoreTest, AbsentKeysAndOtherTypesGiveTheCallersDefault) {
@@ -218,6 +200,57 @@ TEST_F(PrefStoreTest, AbsentKeysAndOtherTypesGiveTheCallersDefault) {
     store.SetString("i", "now a string");  // a Set replaces the type too
     EXPECT_EQ(store.GetInt("i", -1), -1);
     EXPECT_EQ(store.GetString("i", ""), "now a string");
+
+    // The game's own keys read as the game's type from the other numeric type, so a value
+    // stored with the wrong one is neither lost nor taken for the default.
+    ASSERT_EQ(PrefStore::DeclaredType("BEST_DISTANCE"), PrefStore::Type::Float);
+    ASSERT_EQ(PrefStore::DeclaredType("GAME_COUNT"), PrefStore::Type::Int);
+    ASSERT_EQ(PrefStore::DeclaredType("CURRENCY"), PrefStore::Type::Int);
+    EXPECT_EQ(PrefStore::DeclaredType("i"), std::nullopt);
+    store.SetInt("BEST_DISTANCE", 5000);
+    store.SetFloat("GAME_COUNT", 3.9f);
+    store.SetFloat("CURRENCY", -2.5f);
+    store.SetString("MAX_LEVEL_COMPLETED", "4");
+    EXPECT_EQ(store.GetFloat("BEST_DISTANCE", 0.0f), 5000.0f);
+    EXPECT_EQ(store.GetInt("GAME_COUNT", 0), 3);  // truncated toward zero
+    EXPECT_EQ(store.GetInt("CURRENCY", 0), -2);
+    EXPECT_EQ(store.GetInt("MAX_LEVEL_COMPLETED", -1), -1);  // text is not a number
+}
+
+TEST_F(PrefStoreTest, RefusedSetsChangeNothing) {
+    PrefStore store(dir_.string());
+    ASSERT_TRUE(store.SetFloat("BEST_DISTANCE", 1234.5f));
+    ASSERT_TRUE(store.SetString("name", "Ada"));
+    ASSERT_TRUE(store.Save());
+    const std::string before = readText(file());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(store.SetFloat("BEST_DISTANCE", inf));
+    EXPECT_FALSE(store.SetFloat("BEST_DISTANCE", -inf));
+    EXPECT_FALSE(store.SetFloat("BEST_DISTANCE", nan));
+    EXPECT_FALSE(store.SetInt("\xff", 1));
+    EXPECT_FALSE(store.SetInt("\xfe", 2));
+    EXPECT_FALSE(store.SetString("name", "a\xff b"));
+    EXPECT_FALSE(store.SetString("name", "\xc0\x80"));          // overlong NUL
+    EXPECT_FALSE(store.SetString("name", "\xed\xa0\x80"));      // a surrogate
+    EXPECT_FALSE(store.SetString("name", "\xf4\x90\x80\x80"));  // beyond U+10FFFF
+    EXPECT_FALSE(store.SetString("name", "\xe2\x82"));          // cut short
+    EXPECT_NE(PrefStore::whyRefused("\xff", 1).find("not valid UTF-8"), std::string::npos);
+    EXPECT_NE(PrefStore::whyRefused("k", inf).find("finite"), std::string::npos);
+
+    EXPECT_EQ(store.keys(), (std::vector<std::string>{"BEST_DISTANCE", "name"}));
+    EXPECT_EQ(store.GetFloat("BEST_DISTANCE", 0.0f), 1234.5f);
+    EXPECT_EQ(store.GetString("name", ""), "Ada");
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(readText(file()), before);
+
+    // Valid UTF-8 of every length, and a NUL, are kept.
+    const char text[] = "\0 \xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x88";
+    const std::string fine(text, sizeof text - 1);
+    EXPECT_TRUE(store.SetString(fine, fine));
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(PrefStore(dir_.string()).GetString(fine, ""), fine);
 }
 
 TEST_F(PrefStoreTest, OnlyAnExplicitSaveReachesTheDisk) {
@@ -568,8 +601,8 @@ TEST_F(PrefStoreTest, PrefsCommandSetsGetsDumpsAndDeletes) {
         {{"delete", "neg"}, 0, ""},
         {{"delete", "neg"}, 1, ""},
         {{"get", "neg"}, 1, ""},
-        {{"set", "CURRENCY", "soon"}, 0, ""},  // a set may change the type
-        {{"get", "CURRENCY"}, 0, "soon\n"},
+        {{"set", "exp", "soon"}, 0, ""},  // a set may change the type
+        {{"get", "exp"}, 0, "soon\n"},
     };
     for (const Step& s : steps) {
         std::string out, err;
@@ -582,7 +615,8 @@ TEST_F(PrefStoreTest, PrefsCommandSetsGetsDumpsAndDeletes) {
     }
     // The game sees what the command wrote, with the command's types.
     PrefStore store(dir_.string());
-    EXPECT_EQ(store.GetString("CURRENCY", ""), "soon");
+    EXPECT_EQ(store.GetString("exp", ""), "soon");
+    EXPECT_EQ(store.GetInt("CURRENCY", 0), 250);
     EXPECT_EQ(store.GetFloat("BEST_DISTANCE", 0.0f), 1.5f);
     EXPECT_EQ(store.GetFloat("whole", 0.0f), 2.0f);
     EXPECT_EQ(store.GetString("digits", ""), "5");

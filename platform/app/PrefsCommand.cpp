@@ -1,6 +1,7 @@
 #include "platform/app/PrefsCommand.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <system_error>
@@ -15,7 +16,36 @@ namespace {
 
 constexpr const char* kPrefix = "cannonclimb: prefs: ";
 
+// How long a command waits for another `prefs` command to finish with the store.
+constexpr std::chrono::milliseconds kLockPatience{5000};
+
 enum class ValueType { Auto, Int, Float, String };
+
+ValueType valueTypeOf(PrefStore::Type t) {
+    switch (t) {
+        case PrefStore::Type::Int:
+            return ValueType::Int;
+        case PrefStore::Type::Float:
+            return ValueType::Float;
+        case PrefStore::Type::String:
+            break;
+    }
+    return ValueType::String;
+}
+
+const char* valueTypeName(ValueType t) {
+    switch (t) {
+        case ValueType::Int:
+            return "an int";
+        case ValueType::Float:
+            return "a float";
+        case ValueType::String:
+            return "a string";
+        case ValueType::Auto:
+            break;
+    }
+    return "any type";
+}
 
 std::string jsonString(const std::string& s) {
     return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -59,13 +89,23 @@ bool isWholeNumber(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::optional<float> parseFloat(std::string_view s, bool allowNonFinite) {
+// A finite float, or none: "nan", "inf" and numbers beyond the float range are not floats the
+// store can hold.
+std::optional<float> parseFloat(std::string_view s) {
     s = numberBody(s);
     float v = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
-    if (!allowNonFinite && !std::isfinite(v)) return std::nullopt;
+    if (!std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+// A number written in full that no float can hold (1e300, 1e-60).
+bool isNumberOutOfFloatRange(std::string_view s) {
+    s = numberBody(s);
+    float v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    return !s.empty() && res.ec == std::errc::result_out_of_range && res.ptr == s.data() + s.size();
 }
 
 std::string plainText(const PrefStore::Value& v) {
@@ -107,6 +147,8 @@ int parseRequest(const std::vector<std::string>& args, Request& req, std::ostrea
     if (req.command == "get" || req.command == "delete") {
         if (n != 2) return usage(err, "'" + req.command + "' takes exactly one KEY");
         req.key = args[1];
+        if (std::string why = PrefStore::whyRefused(req.key, 0); !why.empty())
+            return usage(err, why);
         return 0;
     }
     if (req.command != "set") return usage(err, "unknown command '" + req.command + "'");
@@ -135,19 +177,34 @@ int parseRequest(const std::vector<std::string>& args, Request& req, std::ostrea
     if (n - i != 2) return usage(err, "'set' takes a KEY and a VALUE");
     req.key = args[i];
     const std::string& text = args[i + 1];
+    if (std::string why = PrefStore::whyRefused(req.key, text); !why.empty())
+        return usage(err, why);
+
+    // The game's own keys hold the game's type: anything else the game would read as its
+    // default and later write over.
+    std::string forKey;
+    if (auto declared = PrefStore::DeclaredType(req.key)) {
+        const ValueType game = valueTypeOf(*declared);
+        forKey = " (the game keeps " + std::string(valueTypeName(game)) + " under " +
+                 jsonString(req.key) + ")";
+        if (type != ValueType::Auto && type != game)
+            return usage(err, "'set' cannot store " + std::string(valueTypeName(type)) + " under " +
+                                  jsonString(req.key) + forKey);
+        type = game;
+    }
     switch (type) {
         case ValueType::Int:
             if (auto v = parseInt(text)) {
                 req.value = *v;
                 return 0;
             }
-            return usage(err, "'" + text + "' is not an int");
+            return usage(err, "'" + text + "' is not an int" + forKey);
         case ValueType::Float:
-            if (auto v = parseFloat(text, true)) {
+            if (auto v = parseFloat(text)) {
                 req.value = *v;
                 return 0;
             }
-            return usage(err, "'" + text + "' is not a float");
+            return usage(err, "'" + text + "' is not a finite float" + forKey);
         case ValueType::String:
             req.value = text;
             return 0;
@@ -160,7 +217,10 @@ int parseRequest(const std::vector<std::string>& args, Request& req, std::ostrea
         req.value = *v;
     } else if (isWholeNumber(text)) {
         req.value = text;
-    } else if (auto f = parseFloat(text, false)) {
+    } else if (isNumberOutOfFloatRange(text)) {
+        return usage(
+            err, "'" + text + "' is beyond the range of a float (use --string to store the text)");
+    } else if (auto f = parseFloat(text)) {
         req.value = *f;
     } else {
         req.value = text;
@@ -179,12 +239,18 @@ std::string prefsUsageText() {
            "  set [--int|--float|--string] KEY VALUE\n"
            "                           store VALUE under KEY and save: an int when VALUE is a\n"
            "                           whole number that fits, a float when it is another\n"
-           "                           number, else a string, unless a type is given\n"
+           "                           number, else a string, unless a type is given;\n"
+           "                           the game's own keys (CURRENCY, BEST_DISTANCE, ...)\n"
+           "                           always get the type the game keeps there\n"
            "  delete KEY               remove KEY and save\n"
            "  help                     show this help\n"
            "\n"
-           "Exit status: 0 on success, 1 when the store cannot be used or KEY is absent,\n"
-           "2 on wrong usage.\n";
+           "Keys and values are UTF-8 text; floats are finite. 'set' and 'delete' refuse to\n"
+           "change the store while the game runs on the same data directory (the game would\n"
+           "save over the change); 'dump' and 'get' then read what the game last saved.\n"
+           "\n"
+           "Exit status: 0 on success, 1 when the store cannot be read, locked or saved or\n"
+           "KEY is absent, 2 on wrong usage.\n";
 }
 
 std::string dumpPrefsJson(const PrefStore& store) {
@@ -214,7 +280,23 @@ int runPrefsCommand(const std::vector<std::string>& args, const std::string& dat
         err << kPrefix << e.what() << "\n";
         return 1;
     }
-    PrefStore store(dir, [&err](const std::string& message) { err << kPrefix << message << "\n"; });
+    // A change reads, changes and saves the store under the data directory's lock, so that
+    // concurrent commands each see the others' changes and the running game is never written
+    // behind its back. A read that cannot take the lock looks at the file without changing it.
+    const bool writes = req.command == "set" || req.command == "delete";
+    DataDirLock lock(dir, DataDirLock::Role::Command, kLockPatience);
+    if (writes && !lock.held()) {
+        if (lock.heldByGame())
+            err << kPrefix << "cannot change the store while the game runs: " << lock.problem()
+                << "; close the game and try again\n";
+        else
+            err << kPrefix << "cannot change the store: " << lock.problem() << "\n";
+        return 1;
+    }
+    PrefStore store(
+        dir, [&err](const std::string& message) { err << kPrefix << message << "\n"; },
+        lock.held() ? PrefStore::Access::ReadWrite : PrefStore::Access::ReadOnly);
+    if (store.unreadable()) return 1;  // already said why; the file is left alone
 
     if (req.command == "dump") {
         out << dumpPrefsJson(store) << "\n";
@@ -235,8 +317,9 @@ int runPrefsCommand(const std::vector<std::string>& args, const std::string& dat
             return 1;
         }
         store.DeleteKey(req.key);
-    } else {
-        store.Set(req.key, req.value);
+    } else if (!store.Set(req.key, req.value)) {
+        err << kPrefix << PrefStore::whyRefused(req.key, req.value) << "\n";
+        return 1;
     }
     if (!store.Save()) {
         err << kPrefix << store.lastError() << "\n";

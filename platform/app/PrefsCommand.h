@@ -17,9 +17,16 @@ namespace cc {
 //                                          a whole number too big for an int keeps its digits)
 //   delete KEY                             remove and save (exit 1 when KEY is absent)
 //   help                                   the usage, on `out`
-// The store lives in resolveDataDir(dataDirOverride). Returns 0 on success, 1 when the store
-// cannot be reached or saved or the key is absent, 2 on wrong usage (message on `err`).
-// A damaged store is reported once on `err` and the command goes on with an empty store.
+// For the game's own keys (PrefStore::DeclareKey) `set` stores the game's type whatever VALUE
+// looks like, and refuses a VALUE or a type flag that does not fit it. Keys and string values
+// must be valid UTF-8 and floats finite.
+// The store lives in resolveDataDir(dataDirOverride). `set` and `delete` take the data
+// directory's lock (waiting a few seconds for another command, not for the game), then read,
+// change and save the store; while the game runs they refuse. `dump` and `get` read without
+// changing anything when the lock is taken. Returns 0 on success, 1 when the store cannot be
+// reached, read, locked or saved or the key is absent, 2 on wrong usage (message on `err`).
+// A damaged store is reported once on `err` and the command goes on with an empty store; an
+// unreadable one is reported and left alone, and the command fails.
 int runPrefsCommand(const std::vector<std::string>& args, const std::string& dataDirOverride,
                     std::ostream& out, std::ostream& err);
 

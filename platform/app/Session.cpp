@@ -11,6 +11,13 @@
 
 namespace cc {
 
+namespace {
+
+// How long a starting game waits for a `prefs` command to finish with the store.
+constexpr std::chrono::milliseconds kLockPatience{5000};
+
+}  // namespace
+
 Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     : options_(options), out_(out), err_(err), started_(std::chrono::steady_clock::now()) {
     std::vector<InputEvent> script;
@@ -41,8 +48,19 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
         if (!options_.dataDir.empty()) throw UsageError(e.what());
         throw;
     }
+    // One game per data directory: two would save over each other's progress.
+    prefsLock_ = std::make_unique<DataDirLock>(dataDir, DataDirLock::Role::Game, kLockPatience);
+    if (!prefsLock_->held())
+        throw DataDirError("cannot start: " + prefsLock_->problem() +
+                           (prefsLock_->heldByGame()
+                                ? "; only one copy of the game may use a data directory "
+                                  "(give this one another with --data-dir)"
+                                : ""));
     prefs_ = std::make_unique<PrefStore>(
         dataDir, [this](const std::string& msg) { err_ << "cannonclimb: " << msg << "\n"; });
+    if (prefs_->unreadable())
+        throw DataDirError("cannot start without reading the preference store " + prefs_->path() +
+                           " (nothing was changed)");
     launchCount_ = GameSetup::countLaunch(*prefs_);
 
     world_ = std::make_unique<World>(options_.seed);

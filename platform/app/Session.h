@@ -18,16 +18,19 @@ namespace cc {
 class World;
 class InputRecorder;
 class PrefStore;
+class DataDirLock;
 class AutoPlayer;
 class RunTrace;
 
 class Session {
   public:
     // Loads the input script, creates the recording, the trace and the report
-    // file, opens the preference store (a damaged store is reported once to
-    // `err`) and builds the world with the game scene (and the --stage file).
+    // file, takes the data directory's lock for the life of the session, opens
+    // the preference store (a damaged store is reported once to `err`) and
+    // builds the world with the game scene (and the --stage file).
     // Throws UsageError for a bad script or stage file, or a file that cannot
-    // be created.
+    // be created; DataDirError when another game holds the data directory or
+    // the store is there but cannot be read (it is left untouched).
     Session(const Options& options, std::ostream& out, std::ostream& err);
     ~Session();
     Session(const Session&) = delete;
@@ -54,6 +57,7 @@ class Session {
     std::ostream& out_;
     std::ostream& err_;
     std::chrono::steady_clock::time_point started_;
+    std::unique_ptr<DataDirLock> prefsLock_;  // outlives the store: released last
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<World> world_;
     std::unique_ptr<InputRecorder> recorder_;
