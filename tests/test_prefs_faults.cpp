@@ -261,6 +261,16 @@ TEST_F(PrefsFaultsTest, ARunningGameHoldsItsDataDirectory) {
         EXPECT_EQ(second.exitCode, 1);
         EXPECT_NE(second.err.find("only one copy of the game"), std::string::npos) << second.err;
         EXPECT_EQ(readFile(store()), before);
+        // A refused game leaves the files it would have written alone.
+        const std::string report = path("report.json");
+        const std::string trace = path("trace.jsonl");
+        std::ofstream(report, std::ios::binary) << "an older report\n";
+        RunResult refused = run({"--headless", "--frames", "5", "--data-dir", data, "--report",
+                                 report, "--trace", trace, "--record-input", trace + ".rec"});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(readFile(report), "an older report\n");
+        EXPECT_FALSE(fs::exists(trace));
+        EXPECT_FALSE(fs::exists(trace + ".rec"));
         EXPECT_EQ(session.finish(), 0) << err.str();
     }
     // Once the game has ended the store is free again.

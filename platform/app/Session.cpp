@@ -1,5 +1,7 @@
 #include "platform/app/Session.h"
 
+#include <fstream>
+
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
 #include "platform/PrefStore.h"
@@ -23,23 +25,9 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     std::vector<InputEvent> script;
     try {
         if (!options_.inputFile.empty()) script = loadInputScript(options_.inputFile);
-        if (!options_.recordFile.empty())
-            recorder_ = std::make_unique<InputRecorder>(options_.recordFile);
     } catch (const InputScriptError& e) {
         throw UsageError(e.what());
     }
-    if (!options_.traceFile.empty()) {
-        try {
-            trace_ = std::make_unique<RunTrace>(options_.traceFile);
-        } catch (const std::runtime_error& e) {
-            throw UsageError(e.what());
-        }
-    }
-    if (!options_.reportFile.empty() && options_.reportFile != "-") {
-        reportFile_.open(options_.reportFile, std::ios::binary | std::ios::trunc);
-        if (!reportFile_) throw UsageError("cannot create report file " + options_.reportFile);
-    }
-
     std::string dataDir;
     try {
         dataDir = resolveDataDir(options_.dataDir);
@@ -61,6 +49,25 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     if (prefs_->unreadable())
         throw DataDirError("cannot start without reading the preference store " + prefs_->path() +
                            " (nothing was changed)");
+    // Output files only once this game may run: a refused start must leave them alone.
+    try {
+        if (!options_.recordFile.empty())
+            recorder_ = std::make_unique<InputRecorder>(options_.recordFile);
+    } catch (const InputScriptError& e) {
+        throw UsageError(e.what());
+    }
+    if (!options_.traceFile.empty()) {
+        try {
+            trace_ = std::make_unique<RunTrace>(options_.traceFile);
+        } catch (const std::runtime_error& e) {
+            throw UsageError(e.what());
+        }
+    }
+    if (!options_.reportFile.empty() && options_.reportFile != "-") {
+        // Only a check that it can be made: the report is written whole at the end.
+        std::ofstream probe(options_.reportFile, std::ios::binary | std::ios::app);
+        if (!probe) throw UsageError("cannot create report file " + options_.reportFile);
+    }
     launchCount_ = GameSetup::countLaunch(*prefs_);
 
     world_ = std::make_unique<World>(options_.seed);
@@ -127,10 +134,10 @@ int Session::finish() {
     if (options_.reportFile == "-") {
         report.write(out_);
     } else if (!options_.reportFile.empty()) {
-        report.write(reportFile_);
-        reportFile_.close();
-        if (!reportFile_) {
-            err_ << "cannonclimb: could not write the report " << options_.reportFile << "\n";
+        const std::string why = report.writeFile(options_.reportFile);
+        if (!why.empty()) {
+            err_ << "cannonclimb: could not write the report " << options_.reportFile << ": " << why
+                 << "\n";
             code = 1;
         }
     }

@@ -65,7 +65,6 @@ class Session {
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<RunTrace> trace_;
     RunStats stats_;
-    std::ofstream reportFile_;
     int launchCount_ = 0;
     bool finished_ = false;
 };
