@@ -639,6 +639,8 @@ TEST_F(PrefStoreTest, PrefsCommandRejectsWrongUsageWithoutTouchingTheDisk) {
         {"set", "--int", "KEY", "abc"},
         {"set", "--float", "KEY", "abc"},
         {"set", "--int", "--float", "KEY", "1"},
+        {"set", "KEY", "--int"},
+        {"set", "KEY", "--string"},
     };
     const fs::path fresh = dir_ / "not-yet";
     for (const auto& args : wrong) {

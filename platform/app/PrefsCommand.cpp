@@ -177,6 +177,10 @@ int parseRequest(const std::vector<std::string>& args, Request& req, std::ostrea
     if (n - i != 2) return usage(err, "'set' takes a KEY and a VALUE");
     req.key = args[i];
     const std::string& text = args[i + 1];
+    // `set KEY --int` is a misplaced type option, not the text "--int" (after `--` it may be).
+    if (args[i - 1] != "--" && (text == "--int" || text == "--float" || text == "--string"))
+        return usage(err, "the type option " + text + " goes before KEY ('set " + text + " " +
+                              req.key + " VALUE')");
     if (std::string why = PrefStore::whyRefused(req.key, text); !why.empty())
         return usage(err, why);
 
