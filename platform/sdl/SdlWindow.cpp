@@ -22,9 +22,12 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxFrameGap = 0.25;  // longer gaps (a debugger, a drag) are not caught up
 }  // namespace
 
-WindowCommand windowCommandFor(const SDL_KeyboardEvent& key) {
+WindowCommand windowCommandFor(const SDL_KeyboardEvent& key, bool fullscreen) {
     if (key.type != SDL_KEYDOWN || key.repeat) return WindowCommand::None;
     switch (key.keysym.sym) {
+        case SDLK_ESCAPE:
+            // Out of fullscreen first; in a window it is the game's "back".
+            return fullscreen ? WindowCommand::LeaveFullscreen : WindowCommand::None;
         case SDLK_F3:
             return WindowCommand::ToggleOverlay;
         case SDLK_F11:
@@ -98,9 +101,13 @@ void SdlWindow::setPaused(World& world, bool paused) {
     world.SetApplicationPaused(paused);
 }
 
-void SdlWindow::toggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+bool SdlWindow::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    if (fullscreen() == on) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         *err_ << "cannonclimb: cannot switch fullscreen: " << SDL_GetError() << "\n";
 }
 
@@ -193,13 +200,17 @@ void SdlWindow::run(Session& session) {
                     default:
                         break;
                 }
-            } else if (ev.type == SDL_KEYDOWN && windowCommandFor(ev.key) != WindowCommand::None) {
-                switch (windowCommandFor(ev.key)) {
+            } else if (ev.type == SDL_KEYDOWN &&
+                       windowCommandFor(ev.key, fullscreen()) != WindowCommand::None) {
+                switch (windowCommandFor(ev.key, fullscreen())) {
                     case WindowCommand::ToggleOverlay:
                         view_->toggleOverlay();
                         break;
                     case WindowCommand::ToggleFullscreen:
-                        toggleFullscreen();
+                        setFullscreen(!fullscreen());
+                        break;
+                    case WindowCommand::LeaveFullscreen:
+                        setFullscreen(false);
                         break;
                     case WindowCommand::Screenshot:
                         screenshotWanted_ = true;

@@ -8,7 +8,10 @@
 // every change, so that a recording replays on the same screen. With an input
 // script the script decides the screen and the window letterboxes it. Keys of
 // the window itself: F3 debug shapes over the art, F11 or Alt+Enter
-// fullscreen, F12 a screenshot in the current directory.
+// fullscreen, F12 a screenshot in the current directory, Escape out of
+// fullscreen. Escape in a window (and a device's back key) is the game's
+// "back" input: it reaches the game as Key::Escape, where the pause menu
+// (and every menu's way back) reads it.
 #include <SDL.h>
 
 #include <functional>
@@ -24,8 +27,10 @@ class SceneView;
 class FrameCapture;
 
 // What a key press asks of the window rather than of the game.
-enum class WindowCommand { None, ToggleOverlay, ToggleFullscreen, Screenshot };
-WindowCommand windowCommandFor(const SDL_KeyboardEvent& key);
+enum class WindowCommand { None, ToggleOverlay, ToggleFullscreen, LeaveFullscreen, Screenshot };
+// `fullscreen`: the window fills the screen now (Escape leaves it rather than
+// going to the game).
+WindowCommand windowCommandFor(const SDL_KeyboardEvent& key, bool fullscreen = false);
 
 class SdlWindow {
   public:
@@ -56,7 +61,8 @@ class SdlWindow {
 
   private:
     void setPaused(World& world, bool paused);
-    void toggleFullscreen();
+    bool fullscreen() const;
+    void setFullscreen(bool on);
     void saveScreenshot();
     void capture(World& world, int framesRun, bool closing);
 
