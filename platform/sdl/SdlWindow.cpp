@@ -8,6 +8,7 @@
 
 #include "platform/World.h"
 #include "platform/app/FrameCapture.h"
+#include "platform/app/GameSetup.h"
 #include "platform/app/Options.h"
 #include "platform/app/Session.h"
 #include "platform/render/Screenshot.h"
@@ -164,6 +165,12 @@ void SdlWindow::run(Session& session) {
     SDL_GetWindowSize(window_, &winW, &winH);
     windowResized(winW, winH);
 
+    // Nothing of the world shows before its first complete frame; until then, its sky.
+    GameSetup::StartupGate gate;
+    bool shown = gate.open();
+    view_->drawWaiting(world, renderer_);
+    SDL_RenderPresent(renderer_);
+
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double accumulator = 0;
@@ -232,6 +239,7 @@ void SdlWindow::run(Session& session) {
             while (accumulator >= kFrameSeconds && steps < kMaxStepsPerFrame && running) {
                 session.stepFrame(pending);
                 pending.clear();
+                shown = gate.Update(world);
                 accumulator -= kFrameSeconds;
                 ++steps;
                 if (observer_) observer_(loop.framesRun());
@@ -241,9 +249,13 @@ void SdlWindow::run(Session& session) {
         } else {
             accumulator = 0;
         }
-        view_->draw(world, renderer_);
+        if (shown)
+            view_->draw(world, renderer_);
+        else
+            view_->drawWaiting(world, renderer_);
         // Pictures are read back between drawing and presenting.
         capture(world, loop.framesRun(), false);
+        if (presentObserver_) presentObserver_(renderer_, loop.framesRun(), shown);
         if (screenshotWanted_) {
             screenshotWanted_ = false;
             saveScreenshot();

@@ -5,7 +5,9 @@
 // mouse, touch and keys, and pause on focus loss or minimise. The game area
 // takes the window's shape within the portrait range of GameArea (letterboxed
 // beyond it); its size goes to the game as a screen event at frame 0 and at
-// every change, so that a recording replays on the same screen. With an input
+// every change, so that a recording replays on the same screen. Until the world
+// is first complete (GameSetup::StartupGate) the window shows only the sky's
+// colour in the game area, never a black or half-built frame. With an input
 // script the script decides the screen and the window letterboxes it. Keys of
 // the window itself: F3 debug shapes over the art, F11 or Alt+Enter
 // fullscreen, F12 a screenshot in the current directory, Escape out of
@@ -52,6 +54,11 @@ class SdlWindow {
     void setCapture(FrameCapture* capture) { capture_ = capture; }
     // Called after every step with the frames stepped so far.
     void setFrameObserver(std::function<void(int framesRun)> f) { observer_ = std::move(f); }
+    // Called with each frame drawn, just before it is presented: the renderer holding it, the
+    // frames stepped so far and whether it shows the world (false until the world is first
+    // complete: such a frame is the bars and the sky's colour only).
+    using PresentObserver = std::function<void(SDL_Renderer*, int framesRun, bool worldShown)>;
+    void setPresentObserver(PresentObserver f) { presentObserver_ = std::move(f); }
     // The SDL window once open (null before).
     SDL_Window* handle() const { return window_; }
 
@@ -74,6 +81,7 @@ class SdlWindow {
     std::unique_ptr<SceneView> view_;
     FrameCapture* capture_ = nullptr;
     std::function<void(int)> observer_;
+    PresentObserver presentObserver_;
     std::ostream* out_ = nullptr;
     std::ostream* err_ = nullptr;
 };
