@@ -1,5 +1,6 @@
 #include "run/FixedWidthCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -30,6 +31,11 @@ float FixedWidthCamera::TargetSize() {
     return size;
 }
 
+float FixedWidthCamera::StartSize() {
+    // A closer view than the playing one would cut the walls off the sides.
+    return std::max(m_zoomedValue, TargetSize());
+}
+
 void FixedWidthCamera::Awake() {
     if (!m_camera) m_camera = gameObject().GetComponent<Camera>();
     if (Camera* cam = m_camera.get()) cam->orthographicSize = TargetSize();
@@ -41,7 +47,7 @@ void FixedWidthCamera::Update() {
     const float target = TargetSize();
     const GameManager* gm = GameManager::InstanceIn(world());
     if (!gm || !gm->m_startedGame) {
-        cam->orthographicSize = m_zoomedValue;  // the close view of the start
+        cam->orthographicSize = StartSize();  // the view of the start
         return;
     }
     if (cam->orthographicSize == target) return;

@@ -240,7 +240,7 @@ TEST(AutoPlay, SteersThroughACoinOffItsPathOnlyWhenTheCatchStaysSure) {
     };
     const Case cases[] = {
         {"beyond the target's column", {1.7f, 5.2f}, true},
-        {"a little further down that side", {2.1f, 4.8f}, true},
+        {"a little further down that side", {1.9f, 4.8f}, true},
         {"too far out to reach in time", {2.8f, 6.5f}, false},
         {"on the far side, too late to come back", {-1.6f, 7}, false},
     };

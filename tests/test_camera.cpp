@@ -2,15 +2,21 @@
 // width and the start zoom, parallax scenery, the skybox camera, screen pins and mirror undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
+#include "platform/Collider2D.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "platform/sdl/GameArea.h"
+#include "platform/sdl/SdlInput.h"
 #include "run/AlwaysScaledCorrectly.h"
 #include "run/BackgroundScroll.h"
 #include "run/CameraShake.h"
@@ -224,7 +230,7 @@ TEST(FollowBallFollow, DeadZoneModeMovesOnlyForABallOutsideTheBand) {
         s.startRun();
         s.rig->setPosition({0, c, -10});  // from the dropping view to the run's camera height
         s.steps(1);
-        EXPECT_NEAR(s.rigY(), lerp(c, c + k.d, k.rate * kDt), 1e-4);
+        EXPECT_NEAR(s.rigY(), cc::lerp(c, c + k.d, k.rate * kDt), 1e-4);
     }
 }
 
@@ -483,27 +489,33 @@ TEST(CameraShakeSources, ATriggeredShakeRunsForItsDurationWithoutABall) {
 
 // ------------------------------------------------------------------ width and zoom
 
-TEST(CameraFixedWidth, KeepsTheWidthOnEveryScreenAndZoomsOutOnceTheRunStarts) {
+TEST(CameraFixedWidth, KeepsTheWidthOnEveryScreenAndMovesToThePlayingSizeOnceTheRunStarts) {
     struct Case {
         int pixelsWide, pixelsHigh;
         float screenWidth;  // hundredths of a unit across
+        float zoomed;       // the authored start view
         float size;         // the playing orthographic size
     };
     const Case cases[] = {
-        {540, 960, 1000, 8.888889f},    // the game's 10 units on a 9:16 phone
-        {1200, 900, 1000, 3.75f},       // 10 units on a wide screen
-        {300, 1000, 1000, 16.666667f},  // 10 units on a very narrow one
-        {900, 1600, 600, 5.333333f},    // default width: 6 units on 9:16
-        {3, 4, 600, 4},                 // default width on 3:4
+        {540, 960, 1000, 2, 8.888889f},    // the game's 10 units on a 9:16 phone
+        {540, 960, 1000, 8, 8.888889f},    // a start view closer than that is not taken
+        {540, 720, 1000, 8, 6.666667f},    // a wider start view on 3:4 is
+        {1200, 900, 1000, 2, 3.75f},       // 10 units on a wide screen
+        {300, 1000, 1000, 2, 16.666667f},  // 10 units on a very narrow one
+        {900, 1600, 600, 2, 5.333333f},    // default width: 6 units on 9:16
+        {3, 4, 600, 2, 4},                 // default width on 3:4
+        {3, 4, 600, 5, 4},                 // a start view wider than the playing one
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.pixelsWide << " x " << c.pixelsHigh);
+        SCOPED_TRACE(testing::Message()
+                     << c.pixelsWide << " x " << c.pixelsHigh << " zoomed " << c.zoomed);
         CameraScene s(true, {0, 5, -10});
         s.w.screenWidth = c.pixelsWide;
         s.w.screenHeight = c.pixelsHigh;
         s.cam->gameObject().SetActive(false);
         auto* fixed = &s.cam->gameObject().AddComponent<FixedWidthCamera>();
         fixed->screenWidth = c.screenWidth;
+        fixed->m_zoomedValue = c.zoomed;
         s.cam->gameObject().SetActive(true);  // created with the authored width
         EXPECT_NEAR(s.cam->orthographicSize, c.size, 1e-4);
         Vec2 lo, hi;
@@ -511,11 +523,16 @@ TEST(CameraFixedWidth, KeepsTheWidthOnEveryScreenAndZoomsOutOnceTheRunStarts) {
         EXPECT_NEAR(hi.x - lo.x, c.screenWidth / 100, 1e-3);
 
         s.steps(3);
-        EXPECT_FLOAT_EQ(s.cam->orthographicSize, 2);  // the close view of the start
+        const float start = std::max(c.zoomed, c.size);
+        EXPECT_NEAR(s.cam->orthographicSize, start, 1e-4);  // the start view
+        s.cam->viewBounds(lo, hi);
+        EXPECT_GE(hi.x - lo.x, c.screenWidth / 100 - 1e-3) << "the start view shows the width";
 
         s.startRun();
         s.steps(1);
-        EXPECT_NEAR(s.cam->orthographicSize, 2 + 0.1f * (c.size - 2), 1e-4);
+        const float first =
+            std::fabs(c.size - start) >= 0.1f ? start + 0.1f * (c.size - start) : c.size;
+        EXPECT_NEAR(s.cam->orthographicSize, first, 1e-4);
         int frames = 1;
         while (s.cam->orthographicSize != fixed->size && frames < 200) {
             const float before = s.cam->orthographicSize;
@@ -544,6 +561,72 @@ TEST(CameraFixedWidth, FollowsAChangeOfScreenShape) {
     s.w.screenHeight = 540;
     s.steps(120);
     EXPECT_NEAR(s.cam->orthographicSize, 2.8125f, 1e-4);
+}
+
+namespace {
+// The x range a wall's collider covers in the world.
+std::pair<float, float> wallSpan(const GameObject& wall) {
+    const float half =
+        0.5f * wall.GetComponent<BoxCollider2D>()->size.x * std::fabs(wall.lossyScale().x);
+    return {wall.position().x - half, wall.position().x + half};
+}
+}  // namespace
+
+TEST(CameraGameArea, EveryWindowShapeShowsBothWallsBeforeAndAfterTheFirstShot) {
+    struct Case {
+        int windowW, windowH;
+        bool bars;  // beyond the 3:4 to 9:21 range: letterboxed
+    };
+    const Case cases[] = {
+        {540, 960, false}, {500, 1100, false},  {450, 1000, false}, {540, 1170, false},
+        {450, 975, false}, {1080, 2400, false}, {540, 1260, false}, {600, 800, false},
+        {1000, 700, true}, {1920, 1080, true},  {400, 1200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "window " << c.windowW << " x " << c.windowH);
+        const GameArea area = GameArea::forWindow(c.windowW, c.windowH);
+        EXPECT_EQ(area.width, GameArea::kGameWidth);
+        const Letterbox box =
+            fitLetterbox(static_cast<float>(c.windowW), static_cast<float>(c.windowH),
+                         static_cast<float>(area.width), static_cast<float>(area.height));
+        const bool barred = box.w < c.windowW - 1.5f || box.h < c.windowH - 1.5f;
+        EXPECT_EQ(barred, c.bars);
+
+        World w(1);
+        w.makeCurrent();
+        Resources::shared().LoadScene(w, "Game");
+        // As the window does: the scene is built, then its screen event comes at frame 0.
+        w.screenWidth = area.width;
+        w.screenHeight = area.height;
+        GameObject* start = nullptr;
+        for (GameObject* root : w.roots())
+            if (root->name() == "Start Chunk") start = root;
+        ASSERT_NE(start, nullptr);
+        const GameObject* walls[] = {start->find("Left Wall"), start->find("Right Wall")};
+        ASSERT_TRUE(walls[0] && walls[1]);
+
+        auto showsBothWalls = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const Camera* cam = Camera::main(w);
+            ASSERT_NE(cam, nullptr);
+            Vec2 lo, hi;
+            cam->viewBounds(lo, hi);
+            for (const GameObject* wall : walls) {
+                const auto [left, right] = wallSpan(*wall);
+                EXPECT_GE(left, lo.x - 1e-3f) << wall->name();
+                EXPECT_LE(right, hi.x + 1e-3f) << wall->name();
+            }
+        };
+        for (int i = 0; i < 200; ++i) w.Step();  // the ball waits in the start barrel
+        ASSERT_TRUE(CharacterBall::InstanceIn(w) && CharacterBall::InstanceIn(w)->CaughtBarrel());
+        showsBothWalls("before the first shot");
+        w.input().apply({0, InputEvent::Type::PointerDown, 0, {270, 400}});
+        w.Step();
+        w.input().apply({0, InputEvent::Type::PointerUp, 0, {270, 400}});
+        for (int i = 0; i < 30; ++i) w.Step();
+        ASSERT_TRUE(GameManager::InstanceIn(w)->m_startedGame);
+        showsBothWalls("in play");
+    }
 }
 
 // ------------------------------------------------------------------ scenery

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/GameObject.h"
+#include "platform/Prefab.h"
+#include "platform/Resources.h"
 #include "platform/TypeRegistry.h"
 #include "platform/World.h"
 #include "platform/render/ArtManifest.h"
@@ -751,4 +754,61 @@ TEST_F(RenderFixture, ScreenTextIsDrawnInTheDisplayFont) {
         render();
     }
     EXPECT_LE(rs.text().size(), TextCache::kCapacity);
+}
+
+// ---------------------------------------------------------------- mirrored chunks
+
+TEST(RenderMirror, AMirroredChunkMirrorsWhereItsWallsAndBarrelsStandButNotTheirLight) {
+    // The art's light comes from the upper left. A chunk mirrored at random puts its walls and
+    // barrels where the mirror says, turned the mirrored way, but draws the same art there as an
+    // unmirrored chunk would: the same pixels, so seams with unmirrored neighbours line up.
+    struct Case {
+        const char* piece;
+        float x, rotation;
+    };
+    const Case cases[] = {
+        {"Templates/Walls/Column", -2.3f, 0},    {"Templates/Walls/ColumnTile", 4.5f, 0},
+        {"Templates/Walls/Beam", 1.21f, 0},      {"Templates/Walls/Block", -0.6f, 0},
+        {"Templates/Barrels/Barrel", -1.7f, 30}, {"Templates/Barrels/Pivoting", 2.05f, -45}};
+    RenderSystem rs;
+    HeadlessCanvas canvas;
+    ASSERT_TRUE(canvas.ok()) << canvas.error();
+    auto picture = [&](World& w) {
+        rs.Render(w, canvas.renderer());
+        return canvas.rgb();
+    };
+    for (auto path :
+         {RenderSystem::SpritePath::PrePosed, RenderSystem::SpritePath::RendererTurns}) {
+        rs.setSpritePath(path);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.piece << " path " << static_cast<int>(path));
+            const auto& piece = *Resources::shared().LoadPrefab(c.piece);
+            // A camera a fraction of a pixel off the grid, as in play.
+            World mirrored, plain;
+            addCamera(mirrored, {0.013f, 0.37f, -10});
+            addCamera(plain, {0.013f, 0.37f, -10});
+            mirrored.makeCurrent();
+            GameObject& chunk = mirrored.CreateObject("Chunk");
+            chunk.setLocalScale({-1, 1, 1});
+            GameObject& m = Instantiate(mirrored, piece, &chunk);
+            m.setLocalPosition({c.x, 0.5f, 0});  // as the chunk file places it
+            m.setLocalRotation(c.rotation);
+            plain.makeCurrent();
+            GameObject& p = Instantiate(plain, piece, {-c.x, 0.5f, 0}, -c.rotation);
+            // Positions and turns mirror (the colliders go with them).
+            EXPECT_NEAR(m.position().x, -c.x, 1e-5);
+            EXPECT_NEAR(m.transformPoint({0, 1}).x, p.transformPoint({0, 1}).x, 1e-4);
+
+            const std::vector<std::uint8_t> want = picture(plain);
+            const std::vector<std::uint8_t> got = picture(mirrored);
+            size_t differ = 0;
+            for (size_t i = 0; i < want.size(); ++i) differ += want[i] != got[i];
+            EXPECT_EQ(differ, 0u) << "the mirrored piece's art is not the same art";
+
+            // Mirroring the art too (as every sprite did) flips its light to the other side.
+            for (SpriteRenderer* s : m.GetComponentsInChildren<SpriteRenderer>(true))
+                s->mirrorArt = true;
+            EXPECT_NE(picture(mirrored), want);
+        }
+    }
 }

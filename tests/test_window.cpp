@@ -24,6 +24,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextRenderer.h"
 #include "platform/sdl/SceneView.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlWindow.h"
 
 using namespace cc;
@@ -333,18 +334,25 @@ TEST(SdlWindow, KeysOfTheWindowItself) {
         SDL_Keycode key;
         Uint16 mod;
         bool down, repeat;
+        bool fullscreen;
         WindowCommand want;
     };
     const Case cases[] = {
-        {SDLK_F3, 0, true, false, WindowCommand::ToggleOverlay},
-        {SDLK_F11, 0, true, false, WindowCommand::ToggleFullscreen},
-        {SDLK_RETURN, KMOD_LALT, true, false, WindowCommand::ToggleFullscreen},
-        {SDLK_KP_ENTER, KMOD_RALT, true, false, WindowCommand::ToggleFullscreen},
-        {SDLK_F12, 0, true, false, WindowCommand::Screenshot},
-        {SDLK_RETURN, 0, true, false, WindowCommand::None},
-        {SDLK_F11, 0, true, true, WindowCommand::None},    // held down: once
-        {SDLK_F11, 0, false, false, WindowCommand::None},  // release
-        {SDLK_SPACE, 0, true, false, WindowCommand::None},
+        {SDLK_F3, 0, true, false, false, WindowCommand::ToggleOverlay},
+        {SDLK_F11, 0, true, false, false, WindowCommand::ToggleFullscreen},
+        {SDLK_F11, 0, true, false, true, WindowCommand::ToggleFullscreen},
+        {SDLK_RETURN, KMOD_LALT, true, false, false, WindowCommand::ToggleFullscreen},
+        {SDLK_KP_ENTER, KMOD_RALT, true, false, false, WindowCommand::ToggleFullscreen},
+        {SDLK_F12, 0, true, false, false, WindowCommand::Screenshot},
+        {SDLK_RETURN, 0, true, false, false, WindowCommand::None},
+        {SDLK_F11, 0, true, true, false, WindowCommand::None},    // held down: once
+        {SDLK_F11, 0, false, false, false, WindowCommand::None},  // release
+        {SDLK_SPACE, 0, true, false, false, WindowCommand::None},
+        // Escape leaves fullscreen first; in a window it is the game's back input.
+        {SDLK_ESCAPE, 0, true, false, true, WindowCommand::LeaveFullscreen},
+        {SDLK_ESCAPE, 0, true, false, false, WindowCommand::None},
+        {SDLK_ESCAPE, 0, true, true, true, WindowCommand::None},
+        {SDLK_ESCAPE, 0, false, false, true, WindowCommand::None},
     };
     for (const Case& c : cases) {
         SDL_KeyboardEvent k{};
@@ -352,7 +360,32 @@ TEST(SdlWindow, KeysOfTheWindowItself) {
         k.repeat = c.repeat;
         k.keysym.sym = c.key;
         k.keysym.mod = c.mod;
-        EXPECT_EQ(windowCommandFor(k), c.want) << SDL_GetKeyName(c.key) << " mod " << c.mod;
+        EXPECT_EQ(windowCommandFor(k, c.fullscreen), c.want)
+            << SDL_GetKeyName(c.key) << " mod " << c.mod << " fullscreen " << c.fullscreen;
+    }
+}
+
+TEST(SdlWindow, EscapeInAWindowReachesTheGameAsItsBackKey) {
+    // What the window does not keep for itself goes to the game: Escape (and a device's back
+    // key) arrive as Key::Escape, which the pause menu reads.
+    SdlInput input(540, 960);
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        SCOPED_TRACE(SDL_GetKeyName(code));
+        std::vector<InputEvent> out;
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = code;
+        ASSERT_EQ(windowCommandFor(ev.key, false), WindowCommand::None);
+        input.translate(ev, out);
+        ev.type = ev.key.type = SDL_KEYUP;
+        input.translate(ev, out);
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0].type, InputEvent::Type::KeyDown);
+        EXPECT_EQ(out[0].key, Key::Escape);
+        World w;
+        w.input().apply(out[0]);
+        EXPECT_TRUE(w.input().GetKeyDown(Key::Escape));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gameplay/CharacterBall.h"
 #include "platform/FieldCodec.h"
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
@@ -10,6 +11,7 @@
 #include "platform/World.h"
 #include "platform/app/Options.h"
 #include "platform/app/Report.h"
+#include "run/CacheDepot.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
 #include "run/StageBuilder.h"
@@ -22,6 +24,16 @@ StageBuilder* findStageBuilder(World& world) {
     for (GameObject* root : world.roots())
         if (StageBuilder* b = root->GetComponentInChildren<StageBuilder>(true)) return b;
     return nullptr;
+}
+
+// Copies in the cache depot that are switched on: chunks, pads, backdrop strips, effects.
+int depotCopiesShown(const World& world) {
+    const CacheDepot* depot = CacheDepot::InstanceIn(world);
+    if (!depot) return 0;
+    int n = 0;
+    for (const GameObject* list : depot->gameObject().children())  // one per cache key
+        for (const GameObject* copy : list->children()) n += copy->activeSelf() ? 1 : 0;
+    return n;
 }
 
 double rounded(float v) {
@@ -54,6 +66,17 @@ void GameSetup::placeStage(World& world, std::shared_ptr<const Prefab> stage) {
     } catch (const DataError& e) {
         throw UsageError(e.what());
     }
+}
+
+bool GameSetup::StartupGate::Update(World& world) {
+    if (open_) return true;
+    ++frames_;
+    if (!GameManager::InstanceIn(world) || frames_ >= kMaxFrames) return open_ = true;
+    if (!world.runActive() || !CharacterBall::InstanceIn(world)) return false;
+    const int shown = depotCopiesShown(world);
+    open_ = shown == lastShown_;
+    lastShown_ = shown;
+    return open_;
 }
 
 int GameSetup::countLaunch(PrefStore& prefs) {

@@ -36,6 +36,26 @@ class GameSetup {
 
     // World units across the screen.
     static constexpr float kViewWidth = 10.0f;
+
+    // Tells when the world is first complete enough to show. At start-up the scene makes its
+    // copies ahead (chunk pads, effects, backdrop strips), then the first run resets the world,
+    // places its ball, and the spawners stack pads, chunks and strips one a frame until the
+    // view is filled. The window shows none of that half-built world (until the loading scene
+    // exists): the world is complete once the run has its ball and a frame has passed in which
+    // nothing more was switched on in the cache depot. A world without a run manager is
+    // complete at once; one that never settles is shown after kMaxFrames.
+    class StartupGate {
+      public:
+        static constexpr int kMaxFrames = 300;
+        // Call after every step; true from the first complete frame on.
+        bool Update(World& world);
+        bool open() const { return open_; }
+
+      private:
+        bool open_ = false;
+        int frames_ = 0;
+        int lastShown_ = -1;  // depot copies switched on after the previous step
+    };
 };
 
 }  // namespace cc

@@ -14,7 +14,11 @@ void SpriteRenderer::draw(DrawContext& ctx) const {
     }
     if (size.x > 0 && size.y > 0) sz = size;
     LocalRect r{-pivot.x * sz.x, -pivot.y * sz.y, (1 - pivot.x) * sz.x, (1 - pivot.y) * sz.y};
-    Affine2 m = ctx.worldToPixel * gameObject().worldMatrix();
+    Affine2 pose = gameObject().worldMatrix();
+    // Mirrored, but not the art: mirror it back in its own x, about the pivot. The place and
+    // the turn stay mirrored; for art with a centred pivot the footprint is the same.
+    if (!mirrorArt && pose.det() < 0) pose = pose * Affine2{-1, 0, 0, 1, 0, 0};
+    Affine2 m = ctx.worldToPixel * pose;
     ctx.drawSprite(sprite, m, r, flipX, flipY, multiply(color, material().tint()));
 }
 

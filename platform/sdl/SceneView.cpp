@@ -4,6 +4,7 @@
 
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawContext.h"
 
 namespace cc {
 
@@ -35,7 +36,7 @@ ShapeView SceneView::shapeViewFor(World& world, const RenderSystem& render, floa
     return view;
 }
 
-void SceneView::draw(World& world, SDL_Renderer* renderer) {
+void SceneView::place(World& world, SDL_Renderer* renderer) {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     const int gameW = world.screenWidth, gameH = world.screenHeight;
@@ -49,6 +50,23 @@ void SceneView::draw(World& world, SDL_Renderer* renderer) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }
+}
+
+void SceneView::drawWaiting(World& world, SDL_Renderer* renderer) {
+    place(world, renderer);
+    Color sky{0, 0, 0, 1};
+    if (const Camera* cam = Camera::main(world)) sky = cam->backgroundColor;
+    const SDL_Color c = DrawContext::toSdl(sky);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    SDL_Rect game = gameRect();
+    SDL_RenderFillRect(renderer, &game);
+}
+
+void SceneView::draw(World& world, SDL_Renderer* renderer) {
+    place(world, renderer);
+    SDL_Rect game = gameRect();
+    const int gameW = world.screenWidth, gameH = world.screenHeight;
     render_->Render(world, renderer, area_);
 
     // A world without a camera shows nothing but its shapes.

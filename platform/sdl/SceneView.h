@@ -29,6 +29,9 @@ class SceneView {
 
     // Draws one frame (does not present): black bars, the game area, the overlay.
     void draw(World& world, SDL_Renderer* renderer);
+    // A frame while the world is not ready to be shown: black bars and the game area in the
+    // main camera's background colour (the first real frame's sky), nothing of the world.
+    void drawWaiting(World& world, SDL_Renderer* renderer);
 
     bool overlay() const { return overlay_; }
     void setOverlay(bool on) { overlay_ = on; }
@@ -47,6 +50,8 @@ class SceneView {
     static ShapeView shapeViewFor(World& world, const RenderSystem& render, float aspect);
 
   private:
+    void place(World& world, SDL_Renderer* renderer);
+
     std::unique_ptr<RenderSystem> render_;
     ShapeRenderer shapes_;
     bool overlay_ = false;

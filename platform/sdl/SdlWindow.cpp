@@ -8,6 +8,7 @@
 
 #include "platform/World.h"
 #include "platform/app/FrameCapture.h"
+#include "platform/app/GameSetup.h"
 #include "platform/app/Options.h"
 #include "platform/app/Session.h"
 #include "platform/render/Screenshot.h"
@@ -22,9 +23,12 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxFrameGap = 0.25;  // longer gaps (a debugger, a drag) are not caught up
 }  // namespace
 
-WindowCommand windowCommandFor(const SDL_KeyboardEvent& key) {
+WindowCommand windowCommandFor(const SDL_KeyboardEvent& key, bool fullscreen) {
     if (key.type != SDL_KEYDOWN || key.repeat) return WindowCommand::None;
     switch (key.keysym.sym) {
+        case SDLK_ESCAPE:
+            // Out of fullscreen first; in a window it is the game's "back".
+            return fullscreen ? WindowCommand::LeaveFullscreen : WindowCommand::None;
         case SDLK_F3:
             return WindowCommand::ToggleOverlay;
         case SDLK_F11:
@@ -98,9 +102,13 @@ void SdlWindow::setPaused(World& world, bool paused) {
     world.SetApplicationPaused(paused);
 }
 
-void SdlWindow::toggleFullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+bool SdlWindow::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::setFullscreen(bool on) {
+    if (fullscreen() == on) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         *err_ << "cannonclimb: cannot switch fullscreen: " << SDL_GetError() << "\n";
 }
 
@@ -157,6 +165,12 @@ void SdlWindow::run(Session& session) {
     SDL_GetWindowSize(window_, &winW, &winH);
     windowResized(winW, winH);
 
+    // Nothing of the world shows before its first complete frame; until then, its sky.
+    GameSetup::StartupGate gate;
+    bool shown = gate.open();
+    view_->drawWaiting(world, renderer_);
+    SDL_RenderPresent(renderer_);
+
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double accumulator = 0;
@@ -193,13 +207,17 @@ void SdlWindow::run(Session& session) {
                     default:
                         break;
                 }
-            } else if (ev.type == SDL_KEYDOWN && windowCommandFor(ev.key) != WindowCommand::None) {
-                switch (windowCommandFor(ev.key)) {
+            } else if (ev.type == SDL_KEYDOWN &&
+                       windowCommandFor(ev.key, fullscreen()) != WindowCommand::None) {
+                switch (windowCommandFor(ev.key, fullscreen())) {
                     case WindowCommand::ToggleOverlay:
                         view_->toggleOverlay();
                         break;
                     case WindowCommand::ToggleFullscreen:
-                        toggleFullscreen();
+                        setFullscreen(!fullscreen());
+                        break;
+                    case WindowCommand::LeaveFullscreen:
+                        setFullscreen(false);
                         break;
                     case WindowCommand::Screenshot:
                         screenshotWanted_ = true;
@@ -221,6 +239,7 @@ void SdlWindow::run(Session& session) {
             while (accumulator >= kFrameSeconds && steps < kMaxStepsPerFrame && running) {
                 session.stepFrame(pending);
                 pending.clear();
+                shown = gate.Update(world);
                 accumulator -= kFrameSeconds;
                 ++steps;
                 if (observer_) observer_(loop.framesRun());
@@ -230,9 +249,13 @@ void SdlWindow::run(Session& session) {
         } else {
             accumulator = 0;
         }
-        view_->draw(world, renderer_);
+        if (shown)
+            view_->draw(world, renderer_);
+        else
+            view_->drawWaiting(world, renderer_);
         // Pictures are read back between drawing and presenting.
         capture(world, loop.framesRun(), false);
+        if (presentObserver_) presentObserver_(renderer_, loop.framesRun(), shown);
         if (screenshotWanted_) {
             screenshotWanted_ = false;
             saveScreenshot();

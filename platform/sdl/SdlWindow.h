@@ -5,10 +5,15 @@
 // mouse, touch and keys, and pause on focus loss or minimise. The game area
 // takes the window's shape within the portrait range of GameArea (letterboxed
 // beyond it); its size goes to the game as a screen event at frame 0 and at
-// every change, so that a recording replays on the same screen. With an input
+// every change, so that a recording replays on the same screen. Until the world
+// is first complete (GameSetup::StartupGate) the window shows only the sky's
+// colour in the game area, never a black or half-built frame. With an input
 // script the script decides the screen and the window letterboxes it. Keys of
 // the window itself: F3 debug shapes over the art, F11 or Alt+Enter
-// fullscreen, F12 a screenshot in the current directory.
+// fullscreen, F12 a screenshot in the current directory, Escape out of
+// fullscreen. Escape in a window (and a device's back key) is the game's
+// "back" input: it reaches the game as Key::Escape, where the pause menu
+// (and every menu's way back) reads it.
 #include <SDL.h>
 
 #include <functional>
@@ -24,8 +29,10 @@ class SceneView;
 class FrameCapture;
 
 // What a key press asks of the window rather than of the game.
-enum class WindowCommand { None, ToggleOverlay, ToggleFullscreen, Screenshot };
-WindowCommand windowCommandFor(const SDL_KeyboardEvent& key);
+enum class WindowCommand { None, ToggleOverlay, ToggleFullscreen, LeaveFullscreen, Screenshot };
+// `fullscreen`: the window fills the screen now (Escape leaves it rather than
+// going to the game).
+WindowCommand windowCommandFor(const SDL_KeyboardEvent& key, bool fullscreen = false);
 
 class SdlWindow {
   public:
@@ -47,6 +54,11 @@ class SdlWindow {
     void setCapture(FrameCapture* capture) { capture_ = capture; }
     // Called after every step with the frames stepped so far.
     void setFrameObserver(std::function<void(int framesRun)> f) { observer_ = std::move(f); }
+    // Called with each frame drawn, just before it is presented: the renderer holding it, the
+    // frames stepped so far and whether it shows the world (false until the world is first
+    // complete: such a frame is the bars and the sky's colour only).
+    using PresentObserver = std::function<void(SDL_Renderer*, int framesRun, bool worldShown)>;
+    void setPresentObserver(PresentObserver f) { presentObserver_ = std::move(f); }
     // The SDL window once open (null before).
     SDL_Window* handle() const { return window_; }
 
@@ -56,7 +68,8 @@ class SdlWindow {
 
   private:
     void setPaused(World& world, bool paused);
-    void toggleFullscreen();
+    bool fullscreen() const;
+    void setFullscreen(bool on);
     void saveScreenshot();
     void capture(World& world, int framesRun, bool closing);
 
@@ -68,6 +81,7 @@ class SdlWindow {
     std::unique_ptr<SceneView> view_;
     FrameCapture* capture_ = nullptr;
     std::function<void(int)> observer_;
+    PresentObserver presentObserver_;
     std::ostream* out_ = nullptr;
     std::ostream* err_ = nullptr;
 };
