@@ -16,6 +16,7 @@
 #include "run/StageBuilder.h"
 #include "ui/HeadStartButton.h"
 #include "ui/MenuManager.h"
+#include "ui/MissionFeed.h"
 #include "ui/MissionUI.h"
 
 namespace cc {
@@ -66,6 +67,9 @@ void HUD::Awake() {
     GameMenu::Awake();
     if (GameObject* head = m_headStartObject.get()) head->SetActive(false);
     if (GameObject* tap = m_tapObject.get()) tap->SetActive(false);
+    // The mission notice needs a mission chain to show.
+    if (MissionUI* toast = MissionToast.get())
+        toast->gameObject().SetActive(MissionFeed::InstanceIn(world()) != nullptr);
     if (UiSprite* bar = m_progressBar.get()) m_progressRect = bar->gameObject().GetComponent<UiRect>();
     if (UiRect* rect = m_progressRect.get()) {
         m_startingHeight = rect->sizeDelta.y;
