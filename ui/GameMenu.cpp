@@ -114,6 +114,7 @@ void GameMenu::PopupMenu(GAME_MENU menu) {
 }
 
 void GameMenu::PushMenu(GAME_MENU menu) {
+    if (!m_canClose) return;  // ignored, and not recorded for a later close
     m_switchingMenu = false;
     m_poppingMenu = false;
     m_pushingMenu = true;
@@ -122,6 +123,7 @@ void GameMenu::PushMenu(GAME_MENU menu) {
 }
 
 void GameMenu::SwitchToMenu(GAME_MENU menu) {
+    if (!m_canClose) return;  // ignored, and not recorded for a later close
     m_poppingMenu = false;
     m_pushingMenu = false;
     m_switchingMenu = true;
@@ -130,6 +132,7 @@ void GameMenu::SwitchToMenu(GAME_MENU menu) {
 }
 
 void GameMenu::ShowMenu(GAME_MENU menu) {
+    if (!m_canClose) return;  // ignored, and not recorded for a later close
     m_switchingMenu = false;
     m_poppingMenu = false;
     m_pushingMenu = false;
@@ -139,6 +142,9 @@ void GameMenu::ShowMenu(GAME_MENU menu) {
 
 void GameMenu::PopOffMenu() {
     if (!m_canClose) return;
+    // A pop is a pop, whatever this menu was asked before.
+    m_switchingMenu = false;
+    m_pushingMenu = false;
     m_poppingMenu = true;
     CloseMenu();
 }
