@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/MoveTo.h"
@@ -21,7 +23,6 @@
 #include "run/AutoPlayer.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
-#include "ProgramRun.h"
 #include "ui/HUD.h"
 #include "ui/HeadStartButton.h"
 #include "ui/MenuManager.h"
@@ -64,8 +65,9 @@ struct Game {
     }
     // Waits for the ball to sit in its first barrel, glided in.
     Barrel* caught() {
-        stepUntil([&] { return ball() && ball()->CaughtBarrel() && !ball()->CaughtBarrel()->m_lerping; },
-                  600);
+        stepUntil(
+            [&] { return ball() && ball()->CaughtBarrel() && !ball()->CaughtBarrel()->m_lerping; },
+            600);
         return ball() ? ball()->CaughtBarrel() : nullptr;
     }
     void press(Vec2 at) { w.input().apply({0, InputEvent::Type::PointerDown, 0, at}); }
@@ -112,7 +114,8 @@ TEST(Hud, ACollectedCoinIsCreditedWhenItLandsOnTheCounter) {
     std::vector<MoveTo*> flying = hud.gameObject().GetComponentsInChildren<MoveTo>(false);
     ASSERT_EQ(flying.size(), 1u);
     MoveTo& coin = *flying[0];
-    const float startDist = (coin.gameObject().position() - hud.CoinDestination->position()).length();
+    const float startDist =
+        (coin.gameObject().position() - hud.CoinDestination->position()).length();
 
     g.step(20);
     EXPECT_EQ(g.gm->Coins, before) << "not credited in flight";
@@ -307,6 +310,36 @@ TEST(HudWidgets, TheCountdownReadsZeroPrefixedDigits) {
     EXPECT_EQ(TimerUI::Digits(3.05f), "03");
     EXPECT_EQ(TimerUI::Digits(0), "00");
     EXPECT_EQ(TimerUI::Digits(12), "012");
+}
+
+}  // namespace
+}  // namespace cc
+
+namespace cc {
+namespace {
+
+class HudProgram : public testing_support::ProgramTest {
+  protected:
+    // A headless run of 600 frames with one press and release at `at` (frames 300 to 306).
+    nlohmann::json pressAt(Vec2 at, const std::string& name) {
+        const std::string file = path(name + ".jsonl");
+        std::ofstream f(file);
+        f << "{\"format\": \"cannonclimb-input\", \"version\": 1}\n"
+          << "{\"f\": 300, \"e\": \"pointer_down\", \"x\": " << at.x << ", \"y\": " << at.y << "}\n"
+          << "{\"f\": 306, \"e\": \"pointer_up\", \"x\": " << at.x << ", \"y\": " << at.y << "}\n";
+        f.close();
+        return runReport({"--input", file, "--frames", "600"}, name);
+    }
+};
+
+TEST_F(HudProgram, AScriptedPressOnThePauseButtonFiresNoBarrel) {
+    // The pause button sits in the top-right corner inside the wall (540 x 960 screen).
+    const nlohmann::json paused = pressAt({438, 902}, "pause");
+    EXPECT_EQ(paused["fires"], 0);
+    EXPECT_EQ(paused["deaths"], 0);
+    // The same press in the play field fires.
+    const nlohmann::json tapped = pressAt({270, 240}, "tap");
+    EXPECT_EQ(tapped["fires"], 1);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "TestScene.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "progression/StatisticManager.h"
-#include "TestScene.h"
 #include "ui/GameMenu.h"
 #include "ui/HUD.h"
 #include "ui/LowerBar.h"
@@ -256,10 +256,10 @@ struct SnapshotCase {
 };
 
 TEST(MenuStack, TheSnapshotFollowsTheSoundSettings) {
-    for (const SnapshotCase& c : {SnapshotCase{1, 1, "Ads", "Ads"},
-                                  SnapshotCase{1, 0, "MainMenuSFXOnly", "GameSFXOnly"},
-                                  SnapshotCase{0, 1, "MainMenuMusicOnly", "GameMusicOnly"},
-                                  SnapshotCase{0, 0, "MainMenu", "Game"}}) {
+    for (const SnapshotCase& c :
+         {SnapshotCase{1, 1, "Ads", "Ads"}, SnapshotCase{1, 0, "MainMenuSFXOnly", "GameSFXOnly"},
+          SnapshotCase{0, 1, "MainMenuMusicOnly", "GameMusicOnly"},
+          SnapshotCase{0, 0, "MainMenu", "Game"}}) {
         Stack s;
         auto& stats = s.w.CreateObject("Stats").AddComponent<StatisticManager>();
         stats.Set(StatisticManager::DISABLED_MUSIC, c.musicOff);

@@ -70,7 +70,8 @@ void HUD::Awake() {
     // The mission notice needs a mission chain to show.
     if (MissionUI* toast = MissionToast.get())
         toast->gameObject().SetActive(MissionFeed::InstanceIn(world()) != nullptr);
-    if (UiSprite* bar = m_progressBar.get()) m_progressRect = bar->gameObject().GetComponent<UiRect>();
+    if (UiSprite* bar = m_progressBar.get())
+        m_progressRect = bar->gameObject().GetComponent<UiRect>();
     if (UiRect* rect = m_progressRect.get()) {
         m_startingHeight = rect->sizeDelta.y;
         rect->sizeDelta.y = 0;
@@ -194,8 +195,7 @@ void HUD::Update() {
     if (!bar) return;
     const GameManager* gm = GameManager::InstanceIn(world());
     const bool levels = gm && !gm->IsEndlessMode();
-    if (GameObject* parent = bar->gameObject().parent();
-        parent && parent->activeSelf() != levels)
+    if (GameObject* parent = bar->gameObject().parent(); parent && parent->activeSelf() != levels)
         parent->SetActive(levels);
     if (!levels) return;
     m_progressFill = ProgressFill(gm->HighestPoint(), LevelHeight(world()), m_progressFill);

@@ -23,21 +23,21 @@ class UiTweenToggle;
 class HUD : public GameMenu {
   public:
     // --- Fields, after the menu's own.
-    Ref<Animator> DistanceAnimator;   // animates the score display
-    std::string DistancePulseTrigger; // set when the ball reaches the apex of a flight
-    Ref<GameObject> CoinDestination;  // where collected coins fly to
-    Ref<UiTweenToggle> CoinTween;     // slides the run-coin panel in and out
-    Ref<Animator> CoinHUDAnimator;    // the coin icon
+    Ref<Animator> DistanceAnimator;    // animates the score display
+    std::string DistancePulseTrigger;  // set when the ball reaches the apex of a flight
+    Ref<GameObject> CoinDestination;   // where collected coins fly to
+    Ref<UiTweenToggle> CoinTween;      // slides the run-coin panel in and out
+    Ref<Animator> CoinHUDAnimator;     // the coin icon
     std::string CoinPulseTrigger;
     Ref<Animator> CoinHUDTextAnimator;  // the coin counter
     std::string CoinTextPulseTrigger;
-    Ref<MissionUI> MissionToast;     // the mission panel
-    Ref<UiSprite> m_progressBar;     // level progress bar (levels mode)
-    float m_startingHeight = 100;    // full height of the bar
-    Ref<UiRect> m_progressRect;      // the bar's rectangle (taken when first active)
-    bool m_coinsUIOpen = false;      // the run-coin panel is open
-    float m_coinsUITimer = 0;        // seconds until the run-coin panel closes
-    Ref<GameObject> m_tapObject;     // the tap hint
+    Ref<MissionUI> MissionToast;        // the mission panel
+    Ref<UiSprite> m_progressBar;        // level progress bar (levels mode)
+    float m_startingHeight = 100;       // full height of the bar
+    Ref<UiRect> m_progressRect;         // the bar's rectangle (taken when first active)
+    bool m_coinsUIOpen = false;         // the run-coin panel is open
+    float m_coinsUITimer = 0;           // seconds until the run-coin panel closes
+    Ref<GameObject> m_tapObject;        // the tap hint
     Ref<GameObject> m_headStartObject;  // carries the HeadStartButton
 
     static void Fields(FieldList<HUD>& f);  // in the .cpp

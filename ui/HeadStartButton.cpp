@@ -41,8 +41,9 @@ void HeadStartButton::Update() {
     switch (m_state) {
         case DISPLAY_STATE::SHOW:
             m_timer += dt;
-            gameObject().setLocalPosition(
-                OffScreenPosition + (OnScreenPosition - OffScreenPosition) * TransitionCurve(m_timer));
+            gameObject().setLocalPosition(OffScreenPosition +
+                                          (OnScreenPosition - OffScreenPosition) *
+                                              TransitionCurve(m_timer));
             if (m_timer >= slide + OnScreenDuration || (ball && ball->IsDead())) {
                 m_timer = 0;
                 m_state = DISPLAY_STATE::HIDING;
@@ -50,8 +51,9 @@ void HeadStartButton::Update() {
             break;
         case DISPLAY_STATE::HIDING:
             m_timer += dt;
-            gameObject().setLocalPosition(
-                OnScreenPosition + (OffScreenPosition - OnScreenPosition) * TransitionCurve(m_timer));
+            gameObject().setLocalPosition(OnScreenPosition +
+                                          (OffScreenPosition - OnScreenPosition) *
+                                              TransitionCurve(m_timer));
             if (m_timer >= slide) {
                 m_timer = 0;
                 m_state = DISPLAY_STATE::NONE;

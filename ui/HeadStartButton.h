@@ -18,13 +18,13 @@ class HeadStartButton : public Component, public UiActionReceiver {
   public:
     enum class DISPLAY_STATE { NONE = 0, SHOW = 1, HIDING = 2 };
 
-    Vec3 OnScreenPosition{0, -174, 0};   // local position when shown
-    Vec3 OffScreenPosition{0, 100, 0};   // local position when hidden
+    Vec3 OnScreenPosition{0, -174, 0};       // local position when shown
+    Vec3 OffScreenPosition{0, 100, 0};       // local position when hidden
     Curve TransitionCurve = DefaultCurve();  // slide progress; its last key's time is the slide
-    float OnScreenDuration = 10;         // seconds on screen after sliding in
-    float m_timer = 0;                   // time in the current state
-    int m_qty = 0;                       // tokens held when shown
-    Ref<Powerup_Boost> m_powerup;        // the boost a head start applies
+    float OnScreenDuration = 10;             // seconds on screen after sliding in
+    float m_timer = 0;                       // time in the current state
+    int m_qty = 0;                           // tokens held when shown
+    Ref<Powerup_Boost> m_powerup;            // the boost a head start applies
     DISPLAY_STATE m_state = DISPLAY_STATE::NONE;
 
     static void Fields(FieldList<HeadStartButton>& f);  // in the .cpp

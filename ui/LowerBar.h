@@ -21,8 +21,8 @@ class LowerBar : public Component, public UiActionReceiver {
     Ref<UiTweenToggle> m_animation;    // slides the bar open and closed
     Ref<GameObject> m_homeButton;
     Ref<UiButton> m_retryButton;
-    float m_timer = 0;           // seconds since the last toggle
-    Ref<GameMenu> m_retryMenu;   // the menu the retry button acts on
+    float m_timer = 0;          // seconds since the last toggle
+    Ref<GameMenu> m_retryMenu;  // the menu the retry button acts on
 
     static void Fields(FieldList<LowerBar>& f);  // in the .cpp
 

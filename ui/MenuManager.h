@@ -35,18 +35,18 @@ class MenuManager : public MonoSingleton<MenuManager> {
     // --- Fields, in declaration order.
     Ref<GameObject> m_canvas;  // interface root: parent of 2D menus and of the HUD
     std::vector<TemplateRef> Menus = std::vector<TemplateRef>(MenuSlot(GAME_MENU::MAX));
-    TemplateRef m_lowerBar;                // template of the lower bar
-    Ref<GameObject> m_activeLowerBar;      // the live lower bar
-    TemplateRef Hud;                       // template of the HUD
-    Ref<HUD> m_hud;                        // the live HUD
+    TemplateRef m_lowerBar;                    // template of the lower bar
+    Ref<GameObject> m_activeLowerBar;          // the live lower bar
+    TemplateRef Hud;                           // template of the HUD
+    Ref<HUD> m_hud;                            // the live HUD
     std::vector<Ref<GameMenu>> m_activeMenus;  // oldest first; the last is the active menu
-    Ref<GameObject> m_menuMusic;           // carries the looping menu music player
-    Ref<GameObject> m_gameMusic;           // carries the looping in-run music player
-    Ref<GameObject> m_sagaMapPivot;        // parent of the level map
-    Ref<GameObject> m_3DMenuPivot;         // parent of 3D menus
-    Ref<GameObject> m_3DDeco;              // 3D decoration behind 3D menus that ask for it
-    Ref<Camera> m_3DCamera;                // renders the 3D menus
-    float m_delayUntilMusic = 0;           // seconds until paused menu music resumes
+    Ref<GameObject> m_menuMusic;               // carries the looping menu music player
+    Ref<GameObject> m_gameMusic;               // carries the looping in-run music player
+    Ref<GameObject> m_sagaMapPivot;            // parent of the level map
+    Ref<GameObject> m_3DMenuPivot;             // parent of 3D menus
+    Ref<GameObject> m_3DDeco;                  // 3D decoration behind 3D menus that ask for it
+    Ref<Camera> m_3DCamera;                    // renders the 3D menus
+    float m_delayUntilMusic = 0;               // seconds until paused menu music resumes
 
     static void Fields(FieldList<MenuManager>& f);  // in the .cpp
 

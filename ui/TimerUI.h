@@ -18,13 +18,13 @@ class UiSprite;
 
 class TimerUI : public Component {
   public:
-    Ref<UiLabel> m_text;               // the countdown digits
-    Ref<UiSprite> m_countDownClock;    // the clock ring
-    float m_countDownDuration = 4;     // length of the countdown, seconds
-    bool m_canCountDown = true;        // counting
-    float m_timer = 0;                 // time left
-    std::string m_tickSFX = "None";    // sound of the catalogue played on each change
-    int m_lastSecond = 0;              // the number shown last
+    Ref<UiLabel> m_text;             // the countdown digits
+    Ref<UiSprite> m_countDownClock;  // the clock ring
+    float m_countDownDuration = 4;   // length of the countdown, seconds
+    bool m_canCountDown = true;      // counting
+    float m_timer = 0;               // time left
+    std::string m_tickSFX = "None";  // sound of the catalogue played on each change
+    int m_lastSecond = 0;            // the number shown last
 
     // Called when the countdown runs out (not data: wired by the menu).
     std::vector<std::function<void()>> onExpired;

@@ -18,7 +18,8 @@ void WidgetText::Set(const std::string& text) {
 }
 
 void WidgetText::SetTerm(const std::string& term, const std::vector<std::string>& args) {
-    if (UiLabel* l = label_.get(); l && (l->term != term || l->args != args)) l->setTerm(term, args);
+    if (UiLabel* l = label_.get(); l && (l->term != term || l->args != args))
+        l->setTerm(term, args);
     if (TextRenderer* t = screenText_.get()) {
         const Localization& loc = UiContext::of(t->world()).localization();
         std::string shown = args.empty() ? loc.translate(term) : loc.format(term, args);
