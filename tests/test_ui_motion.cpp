@@ -188,7 +188,9 @@ TEST(UiTween, SequencesRunStepsInOrderOnScaledOrUnscaledTime) {
         EXPECT_EQ(s.obj.localScale().x, 1) << "the second step waits for the first";
         s.step(16);
         EXPECT_EQ(log.empty(), !c.moves);
-        if (c.moves) EXPECT_LT(s.obj.localScale().x, 1.2f);
+        if (c.moves) {
+            EXPECT_LT(s.obj.localScale().x, 1.2f);
+        }
         s.step(31);
         if (c.moves) {
             EXPECT_EQ(log, (std::vector<std::string>{"moved", "done"}));
