@@ -9,6 +9,7 @@
 #include "platform/render/DrawContext.h"
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiGraphic.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiWidget.h"
 
@@ -86,6 +87,11 @@ UiNode UiCanvas::rootNode(int sw, int sh) const {
     n.canvasScale = s;
     n.rect = {0, 0, sw / s, sh / s};
     n.toScreen = {s, 0, 0, s, 0, 0};
+    if (const UiGroup* g = gameObject().GetComponent<UiGroup>(); g && g->enabled()) {
+        n.alpha = g->alpha;
+        n.interactable = g->interactable;
+        n.blocksRaycasts = g->blocksRaycasts;
+    }
     return n;
 }
 
@@ -97,7 +103,9 @@ void UiCanvas::walk(const std::function<bool(GameObject&, const UiNode&)>& visit
 
 GameObject* UiCanvas::hitTest(Vec2 p) const {
     if (!isActiveAndEnabled()) return nullptr;
-    return hitBelow(gameObject(), rootNode(), p);
+    const UiNode root = rootNode();
+    if (!root.blocksRaycasts) return nullptr;
+    return hitBelow(gameObject(), root, p);
 }
 
 namespace {

@@ -48,7 +48,7 @@ std::vector<std::string> wrapLines(TextCache& fonts, const std::string& text, in
         } else {
             std::string line;
             size_t i = 0;
-            bool any = false;
+            const size_t before = lines.size();
             while (i <= para.size()) {
                 size_t sp = para.find(' ', i);
                 if (sp == std::string::npos) sp = para.size();
@@ -65,10 +65,9 @@ std::vector<std::string> wrapLines(TextCache& fonts, const std::string& text, in
                     else
                         line = word;
                 }
-                any = true;
                 if (sp >= para.size()) break;
             }
-            if (!line.empty() || !any) lines.push_back(line);
+            if (!line.empty() || lines.size() == before) lines.push_back(line);
         }
         if (nl == std::string::npos) break;
         start = nl + 1;

@@ -16,6 +16,10 @@ void UiToggle::OnEnable() {
     showGraphics();
 }
 
+void UiToggle::Start() {
+    showGraphics();
+}
+
 void UiToggle::showGraphics() {
     if (GameObject* g = onGraphic.get()) g->SetActive(isOn);
     if (GameObject* g = offGraphic.get()) g->SetActive(!isOn);

@@ -26,6 +26,7 @@ class UiToggle : public UiButton {
     void setOn(bool on, bool notify = true);
 
     void OnEnable() override;
+    void Start() override;
     void handleClick() override;
 
   private:
