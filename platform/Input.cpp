@@ -43,14 +43,29 @@ bool keyFromName(const std::string& s, Key& out) {
 
 void Input::beginFrame() {
     pointerPressed_ = pointerReleased_ = false;
+    if (!pointerHeld_) mouseTaken_ = false;
     pressed_.fill(false);
     frameEvents_.clear();
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    std::erase_if(touches_, [this](const Touch& t) {
+        bool gone = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        if (gone) std::erase(takenFingers_, t.fingerId);
+        return gone;
     });
     for (auto& t : touches_)
         if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved)
             t.phase = TouchPhase::Stationary;
+    refreshGameTouches();
+}
+
+bool Input::takenByInterface(int id) const {
+    if (id == kMouse) return mouseTaken_;
+    return std::find(takenFingers_.begin(), takenFingers_.end(), id) != takenFingers_.end();
+}
+
+void Input::refreshGameTouches() {
+    gameTouches_.clear();
+    for (const Touch& t : touches_)
+        if (!takenByInterface(t.fingerId)) gameTouches_.push_back(t);
 }
 
 void Input::apply(const InputEvent& e) {
@@ -62,16 +77,24 @@ void Input::apply(const InputEvent& e) {
     switch (e.type) {
         case InputEvent::Type::PointerDown:
             pointer_ = e.pos;
-            if (!pointerHeld_) pointerPressed_ = true;
+            if (!pointerHeld_) {
+                pointerPressed_ = true;
+                // A new press: whoever gets it keeps it until its release.
+                mouseTaken_ = router_ && router_->pointerDown(kMouse, e.pos);
+            }
             pointerHeld_ = true;
             break;
         case InputEvent::Type::PointerUp:
             pointer_ = e.pos;
-            if (pointerHeld_) pointerReleased_ = true;
+            if (pointerHeld_) {
+                pointerReleased_ = true;
+                if (router_) router_->pointerUp(kMouse, e.pos);
+            }
             pointerHeld_ = false;
             break;
         case InputEvent::Type::PointerMove:
             pointer_ = e.pos;
+            if (pointerHeld_ && router_) router_->pointerMove(kMouse, e.pos);
             break;
         case InputEvent::Type::TouchDown: {
             auto it = findTouch(e.id);
@@ -79,6 +102,9 @@ void Input::apply(const InputEvent& e) {
                 touches_.push_back({e.id, TouchPhase::Began, e.pos});
             else
                 *it = {e.id, TouchPhase::Began, e.pos};
+            std::erase(takenFingers_, e.id);
+            if (router_ && router_->pointerDown(e.id, e.pos)) takenFingers_.push_back(e.id);
+            refreshGameTouches();
             break;
         }
         case InputEvent::Type::TouchMove: {
@@ -86,6 +112,8 @@ void Input::apply(const InputEvent& e) {
             if (it != touches_.end()) {
                 it->position = e.pos;
                 if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+                if (router_) router_->pointerMove(e.id, e.pos);
+                refreshGameTouches();
             }
             break;
         }
@@ -94,6 +122,8 @@ void Input::apply(const InputEvent& e) {
             if (it != touches_.end()) {
                 it->position = e.pos;
                 it->phase = TouchPhase::Ended;
+                if (router_) router_->pointerUp(e.id, e.pos);
+                refreshGameTouches();
             }
             break;
         }
@@ -110,10 +140,13 @@ void Input::apply(const InputEvent& e) {
 }
 
 bool Input::IsPointerOverUI(int id) const {
-    if (!uiHitTest) return false;
-    if (id < 0) return uiHitTest(pointer_);
+    if (takenByInterface(id < 0 ? kMouse : id)) return true;
+    auto over = [this](Vec2 p) {
+        return (router_ && router_->isOverInterface(p)) || (uiHitTest && uiHitTest(p));
+    };
+    if (id < 0) return over(pointer_);
     for (const auto& t : touches_)
-        if (t.fingerId == id) return uiHitTest(t.position);
+        if (t.fingerId == id) return over(t.position);
     return false;
 }
 

@@ -3,6 +3,7 @@
 // "pointer over user interface" test. Fed by the window or by a script.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,36 +65,76 @@ bool inputEventTypeFromName(const std::string& s, InputEvent::Type& out);
 const char* keyName(Key k);
 bool keyFromName(const std::string& s, Key& out);
 
+// Sees the pointer before the game: the user-interface layer installs one
+// (platform/ui/UiContext). Pointer ids: -1 is the mouse, others are fingers.
+class PointerRouter {
+  public:
+    virtual ~PointerRouter() = default;
+    // A press: true when the interface takes this pointer until its release.
+    virtual bool pointerDown(int id, Vec2 at) = 0;
+    virtual void pointerMove(int id, Vec2 at) = 0;
+    virtual void pointerUp(int id, Vec2 at) = 0;
+    virtual bool isOverInterface(Vec2 at) const = 0;
+};
+
+// The game-facing queries (GetMouseButton*, touches, GetTouch, touchCount)
+// leave out every pointer the interface took: a press on a button never
+// fires a barrel or steers the ball, however the game reads input. The raw*
+// queries see everything (for the interface itself and for recording).
 class Input {
   public:
+    static constexpr int kMouse = -1;
+
     // Called by the frame loop at the start of every frame: clears the
     // pressed-this-frame flags and ends finished touches.
     void beginFrame();
     void apply(const InputEvent& e);
 
-    bool GetMouseButton(int button = 0) const { return button == 0 && pointerHeld_; }
-    bool GetMouseButtonDown(int button = 0) const { return button == 0 && pointerPressed_; }
-    bool GetMouseButtonUp(int button = 0) const { return button == 0 && pointerReleased_; }
+    bool GetMouseButton(int button = 0) const {
+        return button == 0 && pointerHeld_ && !mouseTaken_;
+    }
+    bool GetMouseButtonDown(int button = 0) const {
+        return button == 0 && pointerPressed_ && !mouseTaken_;
+    }
+    bool GetMouseButtonUp(int button = 0) const {
+        return button == 0 && pointerReleased_ && !mouseTaken_;
+    }
     Vec2 mousePosition() const { return pointer_; }
 
-    int touchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
-    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(gameTouches_.size()); }
+    const Touch& GetTouch(int i) const { return gameTouches_.at(static_cast<size_t>(i)); }
+    const std::vector<Touch>& touches() const { return gameTouches_; }
+
+    // Everything, the interface's pointers included.
+    bool rawMouseButton() const { return pointerHeld_; }
+    const std::vector<Touch>& rawTouches() const { return touches_; }
+    // True while the interface holds pointer `id` (from its press to the end
+    // of the frame of its release).
+    bool takenByInterface(int id) const;
+
+    void setRouter(std::shared_ptr<PointerRouter> router) { router_ = std::move(router); }
+    PointerRouter* router() const { return router_.get(); }
 
     bool GetKey(Key k) const { return held_[static_cast<size_t>(k)]; }
     bool GetKeyDown(Key k) const { return pressed_[static_cast<size_t>(k)]; }
 
-    // True when the pointer (id -1) or the finger `id` is over a UI element.
+    // True when the pointer (id -1) or the finger `id` is over an interface
+    // element that takes the pointer, or is held by the interface.
     bool IsPointerOverUI(int id = -1) const;
-    std::function<bool(Vec2)> uiHitTest;  // installed by the user-interface layer
+    std::function<bool(Vec2)> uiHitTest;  // an extra test (tests install one)
 
     // Every event applied this frame, in order (for recording).
     const std::vector<InputEvent>& frameEvents() const { return frameEvents_; }
 
   private:
+    void refreshGameTouches();
     bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
+    bool mouseTaken_ = false;
     Vec2 pointer_;
     std::vector<Touch> touches_;
+    std::vector<int> takenFingers_;
+    std::vector<Touch> gameTouches_;  // touches_ less the taken fingers
+    std::shared_ptr<PointerRouter> router_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{};
     std::vector<InputEvent> frameEvents_;
 };

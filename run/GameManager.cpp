@@ -14,6 +14,12 @@
 #include "run/BackgroundSystem.h"
 #include "run/Challenge.h"
 #include "run/DistanceMarkerManager.h"
+#include "run/ParticleManager.h"
+#include "run/RunStats.h"
+#include "ui/HUD.h"
+#include "ui/MenuManager.h"
+#include "ui/ScreenPointMarker.h"
+#include "gameplay/MoveTo.h"
 
 namespace cc {
 
@@ -143,7 +149,7 @@ void GameManager::GameStarted() {
 
 void GameManager::BarrelFired() {
     if (m_firedBarrel) return;
-    // HUD: HideTap.
+    if (HUD* hud = GetHud()) hud->HideTap();
     m_firedBarrel = true;
 }
 
@@ -177,25 +183,46 @@ void GameManager::SnapBack(float height) {
 void GameManager::AddCoins(int value) {
     // MissionManager: CollectCoin(value).
     Coins += value;
-    // HUD: Pulse the coin counter.
+    world().counters().add(RunStats::kCoinsCredited, value);
+    if (HUD* hud = GetHud()) hud->Pulse();
+}
+
+HUD* GameManager::GetHud() const {
+    const MenuManager* menus = MenuManager::InstanceIn(world());
+    return menus ? menus->GetHud() : nullptr;
 }
 
 void GameManager::SpawnCoinFX(Vec3 worldPos, int coinValue) {
-    // Needs CoinCollectPrefab and the HUD (MenuManager::GetHud): HUD.OpenCoinsUI; then
-    // ParticleManager.SpawnParticle(CoinCollectPrefab, the HUD's object) and, on its MoveTo,
-    // start = the main camera's screen point of worldPos, reward = coinValue, destination =
-    // the HUD's CoinDestination. Without a HUD there is nothing to fly to.
-    (void)worldPos;
-    (void)coinValue;
+    // A collected coin always counts: it flies to the counter and is credited when it lands,
+    // or, when it cannot fly (no HUD, no coin template, every flying coin in the air), at once.
+    HUD* hud = GetHud();
+    MoveTo* flight = nullptr;
+    if (hud && CoinCollectPrefab) {
+        hud->OpenCoinsUI();
+        if (auto* pm = ParticleManager::InstanceIn(world()))
+            if (GameObject* coin = pm->SpawnParticle(CoinCollectPrefab, hud->gameObject()))
+                flight = coin->GetComponent<MoveTo>();
+    }
+    if (!flight) {
+        AddCoins(coinValue);
+        return;
+    }
+    const Camera* cam = Camera::main(world());
+    const Vec2 screen = cam ? cam->WorldToScreenPoint(worldPos) : Vec2{};
+    flight->m_start = ScreenPointMarker::FlightPosition(hud->gameObject(), screen);
+    flight->m_reward = coinValue;
+    flight->m_addToTotal = false;  // a copy a results screen flew may have had it set
+    flight->m_destination = hud->CoinDestination;
+    flight->gameObject().setPosition(flight->m_start);
 }
 
 void GameManager::ApexReached() {
-    // HUD: ApexReached.
+    if (HUD* hud = GetHud()) hud->ApexReached();
     m_canPlayDistancePulse = false;
 }
 
 void GameManager::PlayMissionComplete() {
-    // HUD: PlayMissionComplete.
+    if (HUD* hud = GetHud()) hud->PlayMissionComplete();
 }
 
 // ------------------------------------------------------------------ wallet and experience

@@ -26,6 +26,7 @@ namespace cc {
 
 class Challenge;
 class CharacterBall;
+class HUD;
 
 class GameManager : public MonoSingleton<GameManager> {
   public:
@@ -81,8 +82,9 @@ class GameManager : public MonoSingleton<GameManager> {
     Vec3 m_levelOffset{0, 0, 0};             // total snap-back shift (y only, never rises)
     float loadingPercentage = 0;             // backdrop caching progress, 0..1
     bool m_levelFinished = false;            // the ball crossed the finish line
-    // Stand-in for the menus until they exist: start a run at start-up, decline a revive
-    // offer at once, and start the next run 1.5 s after the results would open.
+    // Stand-in for the menus not built yet: with no title menu a run starts at start-up, with
+    // no revive menu an offer is declined at once, and with no results menu the next run
+    // starts 1.5 s after the results would open.
     bool AutoRestart = true;
 
     static void Fields(FieldList<GameManager>& f);
@@ -154,6 +156,8 @@ class GameManager : public MonoSingleton<GameManager> {
     bool IsEndlessMode() const;
 
   private:
+    // The live HUD (none without a menu manager or a HUD).
+    HUD* GetHud() const;
     // The end-of-run bookkeeping shared by both endings.
     void EndOfRunTasks();
 

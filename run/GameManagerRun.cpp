@@ -17,6 +17,9 @@
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
 #include "run/RunStats.h"
+#include "ui/GameMenu.h"
+#include "ui/HUD.h"
+#include "ui/MenuManager.h"
 
 namespace cc {
 
@@ -36,7 +39,7 @@ bool PreparationDone(const GameManager& gm) {
     return true;
 }
 
-// Stand-in for the loading screen and the main menu: the first run starts as soon as everything
+// Stand-in for the loading screen and the title menu: the first run starts as soon as everything
 // is prepared (at once when it already is), so play itself never makes copies.
 Routine StartWhenPrepared(GameManager& gm) {
     while (!PreparationDone(gm)) co_await Wait::Frame();
@@ -49,10 +52,11 @@ void GameManager::Start() {
     MonoSingleton::Start();
     world().time().targetFrameRate = 60;
     Reset();
-    // MenuManager: ShowMenu(MAIN, not pushing).
+    MenuManager* menus = MenuManager::InstanceIn(world());
+    const GameMenu* title = menus ? menus->ShowMenu(GAME_MENU::MAIN, false) : nullptr;
     StartCoroutine(CacheBackdropsRoutine());
-    // Until the menus exist the game scene starts a run by itself.
-    if (AutoRestart) StartCoroutine(StartWhenPrepared(*this));
+    // Without a title menu to press play on, the game scene starts a run by itself.
+    if (!title && AutoRestart) StartCoroutine(StartWhenPrepared(*this));
 }
 
 bool GameManager::IsEndlessMode() const {
@@ -88,7 +92,7 @@ void GameManager::ShowMainMenu() {
 }
 
 void GameManager::ShowCharacterMenu() {
-    // MenuManager: ShowMenu(CHARACTERS, not pushing).
+    if (auto* menus = MenuManager::InstanceIn(world())) menus->ShowMenu(GAME_MENU::CHARACTERS, false);
 }
 
 void GameManager::Reset() {
@@ -147,7 +151,11 @@ Routine GameManager::PlayRoutine() {
         start->gameObject().SetActive(true);
         start->OnSpawn();
     }
-    // MenuManager: RemoveAllMenus(stopMusic true), then ShowHud(showSeq true).
+    MenuManager* menus = MenuManager::InstanceIn(world());
+    if (menus) {
+        menus->RemoveAllMenus(true);
+        menus->ShowHud(true);  // its start sequence launches the ball
+    }
     CountStoredGame();
 
     if (cc::CharacterBall* old = cc::CharacterBall::InstanceIn(world()))
@@ -162,10 +170,12 @@ Routine GameManager::PlayRoutine() {
 
     // FadeManager: FadeToClear.
     ++m_gameCount;
-    // HUD (MenuManager::GetHud): Play.
-
-    // --- Stand-in for the HUD's start sequence, which starts the ball's launch 0.75 s
-    // after the HUD opens. Remove when the HUD exists.
+    if (HUD* hud = GetHud()) {
+        hud->Play();
+        co_return;
+    }
+    // A scene without a HUD has no start sequence: the ball's launch starts 0.75 s from now,
+    // as the sequence would start it.
     co_await Wait::Seconds(0.75f);
     if (ball) ball->StartLevel();
 }
@@ -180,10 +190,11 @@ void GameManager::ShowGameOver() {
 
     const cc::CharacterBall* ball = cc::CharacterBall::InstanceIn(world());
     if ((endlessOffer || levelOffer) && m_reviveCount == 0 && ball && ball->CanOfferRevive()) {
-        // MenuManager: ShowMenu(REVIVE, not pushing).
+        MenuManager* menus = MenuManager::InstanceIn(world());
+        const GameMenu* offer = menus ? menus->ShowMenu(GAME_MENU::REVIVE, false) : nullptr;
         ++m_reviveCount;
-        // Until the revive menu exists: the offer is declined at once.
-        if (AutoRestart) ReviveClosed();
+        // With no revive menu the offer is declined at once.
+        if (!offer && AutoRestart) ReviveClosed();
         return;
     }
     ShowGameOverAfterRevive();
@@ -194,7 +205,7 @@ void GameManager::ReviveClosed() {
 }
 
 void GameManager::ShowGameOverAfterRevive() {
-    // MenuManager: RemoveMenu(REVIVE).
+    if (auto* menus = MenuManager::InstanceIn(world())) menus->RemoveMenu(GAME_MENU::REVIVE);
     EndOfRunTasks();
     StartCoroutine(ResultsRoutine(!IsEndlessMode()));
     m_isLevelComplete = false;
@@ -227,9 +238,12 @@ void GameManager::EndOfRunTasks() {
 Routine GameManager::ResultsRoutine(bool levelsShown) {
     co_await Wait::Seconds(0.1f);
     // AdManager: wait frames while IsShowing.
-    // MenuManager: CloseHud(stopMusic false), then ShowMenu(levelsShown ? POST_GAME_LEVELS :
-    // POST_GAME_ENDLESS, not pushing).
-    (void)levelsShown;
+    const GameMenu* results = nullptr;
+    if (auto* menus = MenuManager::InstanceIn(world())) {
+        menus->CloseHud(false);
+        results = menus->ShowMenu(
+            levelsShown ? GAME_MENU::POST_GAME_LEVELS : GAME_MENU::POST_GAME_ENDLESS, false);
+    }
     if (GameObject* fireworks = CelebrationFireworks.get()) {
         const Camera* cam = Camera::main(world());
         const float camY = cam ? cam->gameObject().position().y : 0.f;
@@ -238,9 +252,8 @@ Routine GameManager::ResultsRoutine(bool levelsShown) {
         fireworks->SetActive(true);
     }
 
-    // --- Stand-in for the results menus, whose buttons start the next run. Remove when
-    // they exist.
-    if (AutoRestart) {
+    // With no results menu (whose buttons start the next run), the next run starts by itself.
+    if (!results && AutoRestart) {
         co_await Wait::Seconds(1.5f);
         PlayGame();
     }
@@ -248,8 +261,9 @@ Routine GameManager::ResultsRoutine(bool levelsShown) {
 
 Routine GameManager::MainMenuRoutine() {
     // FadeManager: FadeToBlack, then wait frames while IsFading.
-    // MenuManager: ShowMenu(MAIN, not pushing) resets the run, destroys the ball, resets the
-    // camera follower, disables the power-up manager and fades back to clear.
+    // Showing the title menu resets the run, destroys the ball, resets the camera follower,
+    // disables the power-up manager and fades back to clear.
+    if (auto* menus = MenuManager::InstanceIn(world())) menus->ShowMenu(GAME_MENU::MAIN, false);
     co_return;
 }
 

@@ -27,6 +27,8 @@ class RunStats {
   public:
     // --- Names of the world's tallies (World::counters) that the game bumps.
     static constexpr const char* kCoins = "coins";  // coin value collected (chests included)
+    // Coin value credited to the run's coins (GameManager::AddCoins): the coins that landed.
+    static constexpr const char* kCoinsCredited = "coins_credited";
     static constexpr const char* kChests = "chests";
     static constexpr const char* kLives = "lives_collected";
     // Power-ups collected: this prefix + the kind ("boost", "freeze", "magnet", "shield").

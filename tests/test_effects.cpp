@@ -11,6 +11,7 @@
 
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
+#include "gameplay/MoveTo.h"
 #include "platform/GameObject.h"
 #include "platform/Prefab.h"
 #include "platform/Resources.h"
@@ -102,6 +103,7 @@ TEST(EffectTemplates, EveryCachedEffectIsAPooledBurstThatEndsAfterItsLastParticl
 
         World scratch;
         GameObject& fx = Instantiate(scratch, *info.prefab);
+        if (fx.GetComponent<MoveTo>()) continue;  // the flying coin: it lands by itself
         ASSERT_NE(fx.GetComponent<ParticleSystem>(), nullptr) << "no particle system on the root";
         const DisableEffect* end = fx.GetComponent<DisableEffect>();
         ASSERT_NE(end, nullptr);

@@ -107,6 +107,7 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("chunks_instantiated", tally.get(RunStats::kChunksInstantiated));
     report.set("objects_created_in_run", world.objectsCreatedInRun());
     report.set("coins", tally.get(RunStats::kCoins));
+    report.set("coins_credited", tally.get(RunStats::kCoinsCredited));
     report.set("chests", tally.get(RunStats::kChests));
     report.set("lives_collected", tally.get(RunStats::kLives));
     nlohmann::ordered_json powerups = nlohmann::ordered_json::object();

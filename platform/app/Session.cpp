@@ -1,5 +1,6 @@
 #include "platform/app/Session.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/DataDir.h"
@@ -8,6 +9,7 @@
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
 #include "platform/app/Report.h"
+#include "platform/ui/UiContext.h"
 #include "run/AutoPlayer.h"
 #include "run/RunTrace.h"
 
@@ -17,6 +19,22 @@ namespace {
 
 // How long a starting game waits for a `prefs` command to finish with the store.
 constexpr std::chrono::milliseconds kLockPatience{5000};
+
+// The texts' language: --lang, else the system's (English when it has no table).
+void chooseLanguage(World& world, const std::string& code) {
+    Localization& texts = UiContext::of(world).localization();
+    if (code.empty()) {
+        texts.useSystemLanguage();
+        return;
+    }
+    const std::vector<std::string> have = texts.languages();
+    if (std::find(have.begin(), have.end(), code) == have.end()) {
+        std::string list;
+        for (const auto& c : have) list += (list.empty() ? "" : ", ") + c;
+        throw UsageError("unknown language '" + code + "' for --lang (have: " + list + ")");
+    }
+    texts.setLanguage(code);  // a broken table: DataError naming the file
+}
 
 }  // namespace
 
@@ -72,6 +90,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
 
     world_ = std::make_unique<World>(options_.seed);
     world_->setPrefs(prefs_.get());
+    chooseLanguage(*world_, options_.language);
     GameSetup::build(*world_, options_.stageFile);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));

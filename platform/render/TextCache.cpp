@@ -72,40 +72,74 @@ void TextCache::release() {
     index_.clear();
 }
 
-TTF_Font* TextCache::font(bool fallback, int pixelSize) {
+TTF_Font* TextCache::font(bool fallback, int pixelSize, int outline) {
     const std::string& path = fallback ? fallbackPath_ : primaryPath_;
     if (path.empty()) return nullptr;
     auto& fonts = fallback ? fallback_ : primary_;
-    auto it = fonts.find(pixelSize);
+    const int key = pixelSize * 256 + std::clamp(outline, 0, 255);
+    auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
     if (!f)
         SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "cannot open %s: %s", path.c_str(), TTF_GetError());
-    fonts[pixelSize] = f;
+    else if (outline > 0)
+        TTF_SetFontOutline(f, outline);
+    fonts[key] = f;
     return f;
 }
 
-Texture TextCache::get(const std::string& text, int pixelSize) {
+TTF_Font* TextCache::fontFor(const std::string& text, int pixelSize, int outline) {
+    TTF_Font* f = font(false, pixelSize, outline);
+    if (!f) return font(true, pixelSize, outline);
+    for (size_t i = 0; i < text.size();) {
+        std::uint32_t cp = nextCodePoint(text, i);
+        if (cp != '\n' && !TTF_GlyphIsProvided32(f, cp)) {
+            if (TTF_Font* fb = font(true, pixelSize, outline)) return fb;
+            break;
+        }
+    }
+    return f;
+}
+
+bool TextCache::displayFontCovers(const std::string& text) {
+    if (!ttfReady_) return false;
+    TTF_Font* f = font(false, 16);
+    if (!f) return false;
+    for (size_t i = 0; i < text.size();) {
+        std::uint32_t cp = nextCodePoint(text, i);
+        if (cp != '\n' && !TTF_GlyphIsProvided32(f, cp)) return false;
+    }
+    return true;
+}
+
+int TextCache::measure(const std::string& text, int pixelSize) {
+    if (text.empty() || !ttfReady_) return 0;
+    pixelSize = std::clamp(pixelSize, 2, 1024);
+    TTF_Font* f = fontFor(text, pixelSize, 0);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int TextCache::lineHeight(int pixelSize) {
+    if (!ttfReady_) return pixelSize;
+    pixelSize = std::clamp(pixelSize, 2, 1024);
+    TTF_Font* f = font(false, pixelSize);
+    if (!f) f = font(true, pixelSize);
+    return f ? TTF_FontLineSkip(f) : pixelSize;
+}
+
+Texture TextCache::get(const std::string& text, int pixelSize, int outline) {
     if (text.empty() || !ttfReady_ || !renderer_) return {};
     pixelSize = std::clamp(pixelSize, 2, 1024);
-    std::string key = std::to_string(pixelSize) + '\x1f' + text;
+    outline = std::clamp(outline, 0, 64);
+    std::string key = std::to_string(pixelSize) + '/' + std::to_string(outline) + '\x1f' + text;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return it->second->t;
     }
 
-    TTF_Font* f = font(false, pixelSize);
-    if (f) {
-        for (size_t i = 0; i < text.size();) {
-            std::uint32_t cp = nextCodePoint(text, i);
-            if (cp != '\n' && !TTF_GlyphIsProvided32(f, cp)) {
-                if (TTF_Font* fb = font(true, pixelSize)) f = fb;
-                break;
-            }
-        }
-    } else {
-        f = font(true, pixelSize);
-    }
+    TTF_Font* f = fontFor(text, pixelSize, outline);
 
     Texture t;
     if (f) {

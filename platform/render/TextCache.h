@@ -29,8 +29,17 @@ class TextCache {
     void release();
 
     // The text at `pixelSize` (font size in pixels); an empty texture for empty
-    // text or when no font could be opened.
-    Texture get(const std::string& text, int pixelSize);
+    // text or when no font could be opened. With `outline` (pixels) it is the
+    // glyphs' outline that many pixels wide, to draw under the plain run.
+    // Cached by (font, pixel size, outline, string).
+    Texture get(const std::string& text, int pixelSize, int outline = 0);
+    // The width in pixels of a one-line text (no renderer needed).
+    int measure(const std::string& text, int pixelSize);
+    // The distance between the baselines of two lines, in pixels.
+    int lineHeight(int pixelSize);
+    // True when the display font has every glyph of `text` (no fallback needed).
+    bool displayFontCovers(const std::string& text);
+    const std::string& displayFontPath() const { return primaryPath_; }
     bool hasFont() const { return !primaryPath_.empty() || !fallbackPath_.empty(); }
     size_t size() const { return lru_.size(); }
     int renders() const { return renders_; }
@@ -40,7 +49,9 @@ class TextCache {
         std::string key;
         Texture t;
     };
-    TTF_Font* font(bool fallback, int pixelSize);
+    TTF_Font* font(bool fallback, int pixelSize, int outline = 0);
+    // The font that draws `text`: the display font, or the fallback when it lacks a glyph.
+    TTF_Font* fontFor(const std::string& text, int pixelSize, int outline);
 
     SDL_Renderer* renderer_ = nullptr;
     bool ttfReady_ = false;

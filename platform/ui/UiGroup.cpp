@@ -1,0 +1,5 @@
+#include "platform/ui/UiGroup.h"
+
+namespace cc {
+CC_COMPONENT(UiGroup)
+}  // namespace cc

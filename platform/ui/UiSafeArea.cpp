@@ -1,0 +1,5 @@
+#include "platform/ui/UiSafeArea.h"
+
+namespace cc {
+CC_COMPONENT(UiSafeArea)
+}  // namespace cc

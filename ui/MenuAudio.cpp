@@ -1,0 +1,28 @@
+#include "ui/MenuAudio.h"
+
+#include <typeindex>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace cc {
+
+MenuAudio* MenuAudio::InstanceIn(const World& world) {
+    return dynamic_cast<MenuAudio*>(world.singleton(typeid(MenuAudio)));
+}
+
+void MenuAudio::Register(Component& manager) {
+    if (!dynamic_cast<MenuAudio*>(&manager)) return;
+    World& w = manager.world();
+    if (!w.singleton(typeid(MenuAudio))) w.setSingleton(typeid(MenuAudio), &manager);
+}
+
+AudioPlayer* AudioPlayer::On(GameObject* obj) {
+    if (!obj) return nullptr;
+    for (Component* c : obj->GetComponents<Component>())
+        if (auto* p = dynamic_cast<AudioPlayer*>(c)) return p;
+    return nullptr;
+}
+
+}  // namespace cc
