@@ -30,9 +30,9 @@ class OptionsProgram : public ProgramTest {
 }  // namespace
 
 TEST_F(OptionsProgram, EveryFlagWithAValueSaysWhenTheValueIsMissingOrEmpty) {
-    const char* flags[] = {"--seed",         "--frames",          "--data-dir", "--input",
-                           "--record-input", "--report",          "--stage",    "--trace",
-                           "--screenshot",   "--screenshot-frame"};
+    const char* flags[] = {"--seed",         "--frames",           "--data-dir", "--input",
+                           "--record-input", "--report",           "--stage",    "--trace",
+                           "--screenshot",   "--screenshot-frame", "--lang"};
     for (const std::string flag : flags) {
         struct Case {
             std::vector<std::string> args;

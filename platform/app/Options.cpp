@@ -151,7 +151,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             r.noValue(flag);
             o.autoplay = true;
         } else if (flag == "--lang") {
-            o.language = nonEmpty(flag, r.value(flag));
+            o.language = r.value(flag);
         } else {
             throw UsageError("unknown option '" + flag + "'");
         }
