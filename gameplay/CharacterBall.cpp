@@ -571,11 +571,9 @@ bool CharacterBall::TouchesBall(Collider2D& other) {
 }
 
 void CharacterBall::SnapBackTest() {
-    // Endless mode as GameManager reads it: the level manager's mode, and endless while there is
-    // no level manager (there are no levels to play then).
-    const GameManager* gm = GameManager::InstanceIn(world());
-    const bool endless = !gm || gm->IsEndlessMode();
-    if (endless && gameObject().position().y >= kSnapBackHeight) SnapBackWorld(kSnapBackHeight);
+    // Only endless play moves the world: a level stays where it was built, however tall.
+    if (GameManager::IsEndlessModeIn(world()) && gameObject().position().y >= kSnapBackHeight)
+        SnapBackWorld(kSnapBackHeight);
 }
 
 void CharacterBall::SnapBackWorld(float height) {

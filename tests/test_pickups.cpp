@@ -3,6 +3,8 @@
 // world, the magnet's pull, the flying coin, and the power-up balloons placed ahead of the ball.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -149,7 +151,7 @@ TEST(UpgradeLevels, NoInventoryIsLevelZeroAndAnEmptyTableDoesNothing) {
     empty.Collect();
     EXPECT_TRUE(empty.IsCollected());
     EXPECT_FALSE(ball.IsShieldEnabled());
-    EXPECT_TRUE(empty.gameObject().destroying());  // collected all the same
+    EXPECT_FALSE(empty.gameObject().activeSelf());  // collected all the same
 
     Collectible_TreasureChest& chest = s.placed<Collectible_TreasureChest>("pickups/Chest");
     chest.SpawnCounts.clear();
@@ -273,7 +275,8 @@ TEST(Freeze, HoldsTheWorldTimeScaleForFourSecondsThenTheHeightLawResumes) {
     EXPECT_FLOAT_EQ(s.w.deltaScale, 0.1f);
     EXPECT_FLOAT_EQ(gm.m_freezeTimer, 4);
     s.step();
-    EXPECT_FALSE(freezeObject);  // a collected power-up destroys itself
+    ASSERT_TRUE(freezeObject);
+    EXPECT_FALSE(freezeObject->activeSelf());  // a collected power-up switches itself off
 
     s.step(230);
     EXPECT_FLOAT_EQ(s.w.deltaScale, 0.1f);
@@ -312,7 +315,8 @@ TEST(Powerup, CollectedFromABalloonItGoesAndTheBalloonKnowsItsLoadIsGone) {
     EXPECT_FLOAT_EQ(ball.m_shieldDuration, 4);
     EXPECT_TRUE(balloon.IsCarriedObjectGone());
     s.step();
-    EXPECT_FALSE(holder->instance);
+    ASSERT_TRUE(holder->instance);  // kept, switched off, for the balloon's next use
+    EXPECT_FALSE(holder->instance->activeSelf());
     EXPECT_TRUE(balloon.IsCarriedObjectGone());
 }
 
@@ -549,13 +553,13 @@ TEST(PowerupManager, EndlessStepsWithoutALevelManager) {
     pm.SpawnHeightRange = {5, 5};
     pm.SpawnHeightRangeLevels = {50, 50};
     pm.SpawnXRange = {1, 1};
-    EXPECT_TRUE(pm.IsEndlessMode());
+    EXPECT_TRUE(GameManager::IsEndlessModeIn(s.w));
     pm.NextSpawnPosition();
     pm.NextSpawnPosition();
     EXPECT_EQ(pm.m_nextSpawnPosition, Vec3(1, 10, 0));
 }
 
-TEST(PowerupManager, ReEnablingClearsTheBalloonsButNotTheWeights) {
+TEST(PowerupManager, ReEnablingTakesTheBalloonsBackButKeepsTheWeights) {
     Scene s;
     PowerupManager& pm = s.placed<PowerupManager>("pickups/Powerups");
     pm.StartPlacing();
@@ -570,11 +574,21 @@ TEST(PowerupManager, ReEnablingClearsTheBalloonsButNotTheWeights) {
     EXPECT_TRUE(pm.m_balloons.empty());
     EXPECT_EQ(pm.m_nextSpawnPosition, Vec3(0, 0, 0));
     s.step();
-    for (const Ref<GameObject>& o : placed) EXPECT_FALSE(o);
+    for (const Ref<GameObject>& o : placed) {
+        ASSERT_TRUE(o);  // back in the manager, switched off
+        EXPECT_FALSE(o->activeSelf());
+    }
+    EXPECT_EQ(pm.FreeCopyCount(), 3);
 
     pm.StartPlacing();
     ASSERT_EQ(pm.m_balloons.size(), 1u);
     EXPECT_NE(kinds(pm)[0], before.back());  // the turn goes on from the last run
+    // A copy of the last run's, used again.
+    GameObject& again = pm.m_balloons[0]->gameObject();
+    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(),
+                            [&](const Ref<GameObject>& o) { return o.get() == &again; }));
+    EXPECT_TRUE(again.activeSelf());
+    EXPECT_EQ(pm.CopyCount(), 3);
 }
 
 TEST(PowerupManager, ForgetsBalloonsThatAreGone) {
