@@ -26,6 +26,7 @@
 #include "gameplay/Powerup_Magnet.h"
 #include "gameplay/Powerup_Shield.h"
 #include "gameplay/PrefabInstance.h"
+#include "gameplay/Wind.h"
 #include "platform/Collider2D.h"
 #include "platform/PrefStore.h"
 #include "platform/Prefab.h"
@@ -33,6 +34,7 @@
 #include "platform/Rigidbody2D.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "progression/InventoryManager.h"
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
@@ -400,6 +402,111 @@ TEST(Magnet, ACoinTouchedByTheBallAndTheMagnetInOneFrameIsCreditedOnce) {
         EXPECT_EQ(coin.released.size(), 1u);
         EXPECT_FALSE(coin.IsBeingPulled());
         EXPECT_FALSE(coin.gameObject().activeSelf());
+    }
+}
+
+// --- The shipped ball's magnet.
+
+namespace {
+
+// The game's own ball (Templates/Ball), floating without gravity past its intro.
+CharacterBall& shippedBall(Scene& s, Vec3 at, Vec2 velocity = {}) {
+    s.w.makeCurrent();
+    GameObject& o = Instantiate(s.w, *Resources::shared().LoadPrefab("Templates/Ball"), at, 0.f);
+    CharacterBall& b = *o.GetComponent<CharacterBall>();
+    b.m_levelStarted = true;
+    b.m_canPlayApex = true;  // still rising: no steering
+    b.m_body->setKinematic(false);
+    b.m_body->gravityScale = 0;
+    b.m_body->velocity = velocity;
+    return b;
+}
+
+GameObject& shippedTemplate(Scene& s, const std::string& path, Vec3 at) {
+    s.w.makeCurrent();
+    return Instantiate(s.w, *Resources::shared().LoadPrefab(path), at, 0.f);
+}
+
+}  // namespace
+
+TEST(ShippedMagnet, PullsCoinsAndItsRingShowsTheReachOfEveryLevel) {
+    // The game's magnet power-up on the game's ball, at every upgrade level: a coin just inside
+    // the reach is pulled in and taken, one just outside is not, and the ring is as wide as the
+    // zone.
+    Scene s;
+    Powerup_Magnet& table =
+        *shippedTemplate(s, "Templates/Powerups/Magnet", {9, 9, 0}).GetComponent<Powerup_Magnet>();
+    ASSERT_EQ(table.MagnetValues.size(), 5u);
+    for (int level = 0; level < 5; ++level) {
+        const float radius = table.MagnetValues[static_cast<size_t>(level)].radius;
+        SCOPED_TRACE(::testing::Message() << "level " << level << ", radius " << radius);
+        Scene t;
+        t.gameManager();
+        t.camera({0, 0, -10});
+        t.inventory().SetQty(Item::POWERUP_MAGNET, level);
+        CharacterBall& ball = shippedBall(t, {0, 0, 0});
+        // A coin's zone reaches 0.3 out: inside means within radius + 0.3 of the ball.
+        Collectible& inside = *shippedTemplate(t, "Templates/Pickups/Coin", {radius, 0, 0})
+                                   .GetComponent<Collectible>();
+        Collectible& outside =
+            *shippedTemplate(t, "Templates/Pickups/Coin", {0, -(radius + 0.6f), 0})
+                 .GetComponent<Collectible>();
+        t.step();
+        shippedTemplate(t, "Templates/Powerups/Magnet", {6, 6, 0})
+            .GetComponent<Powerup>()
+            ->Collect();
+        ASSERT_TRUE(ball.IsMagnetEnabled());
+        EXPECT_FLOAT_EQ(ball.m_magnetCollider->radius, radius);
+        t.step();
+        const auto* ring = ball.MagnetContainer->GetComponent<SpriteRenderer>();
+        ASSERT_NE(ring, nullptr);
+        EXPECT_FLOAT_EQ(ring->size.x, 2 * radius);
+        EXPECT_FLOAT_EQ(ring->size.y, 2 * radius);
+        EXPECT_TRUE(inside.IsBeingPulled());
+        EXPECT_FALSE(outside.IsBeingPulled());
+        EXPECT_LT(t.stepUntil([&] { return inside.IsCollected(); }, 120), 120);
+        EXPECT_FALSE(outside.IsCollected());
+    }
+}
+
+TEST(ShippedMagnet, OnlyTheBallItselfFinishesPopsAndIsBlown) {
+    // The magnet zone of the game's ball reaches a finish line, a balloon and a fan 2 units
+    // ahead: none of them may act on the ball from there. Then the ball itself flies into each.
+    struct Case {
+        const char* what;
+        const char* path;
+        Vec3 at;  // its zone inside a reach of 3, out of the ball's own reach
+        std::function<bool(CharacterBall&, GameObject&)> acted;
+    };
+    const Case cases[] = {
+        {"finish line",
+         "Templates/Field/Finish",
+         {0, 2.5f, 0},
+         [](CharacterBall& b, GameObject&) { return b.IsFinished(); }},
+        {"balloon",
+         "Templates/Balloons/ShieldBalloon",
+         {0, 2.5f, 0},
+         [](CharacterBall&, GameObject& o) { return o.GetComponent<Balloon>()->IsPopped(); }},
+        {"fan, blowing sideways across the ball's way up",
+         "Templates/Field/Fan",
+         {2, 2.5f, 0},
+         [](CharacterBall& b, GameObject&) { return std::fabs(b.m_body->velocity.x) > 1e-3f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.gameManager();
+        s.camera({0, 0, -10});
+        CharacterBall& ball = shippedBall(s, {0, 0, 0});
+        GameObject& field = shippedTemplate(s, c.path, c.at);
+        if (field.GetComponent<Wind>()) field.setRotation(90);
+        s.step();
+        ball.EnableMagnet(3, 30);
+        s.step(20);
+        EXPECT_FALSE(c.acted(ball, field)) << "acted on the magnet zone";
+        EXPECT_FALSE(ball.IsFinished());
+        ball.m_body->velocity = {0, 3};  // now the ball itself flies in
+        EXPECT_LT(s.stepUntil([&] { return c.acted(ball, field); }, 90), 90);
     }
 }
 
