@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/AutoAimBarrel.h"
 #include "gameplay/Balloon.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
@@ -28,6 +29,7 @@
 #include "gameplay/PrefabInstance.h"
 #include "gameplay/Wind.h"
 #include "platform/Collider2D.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/PrefStore.h"
 #include "platform/Prefab.h"
 #include "platform/Resources.h"
@@ -40,6 +42,7 @@
 #include "run/GameManager.h"
 #include "run/LockToScreenPoint.h"
 #include "run/ParticleManager.h"
+#include "run/RunStats.h"
 #include "tests/TestScene.h"
 
 using namespace cc;
@@ -726,6 +729,147 @@ TEST(PowerupManager, SnapBackMovesTheBalloonsDownWithTheWorldAndPlacingGoesOnInL
     EXPECT_EQ(pm.m_balloons[0]->gameObject().position(), first - Vec3(0, 100, 0));
     pm.PowerupSeen();
     EXPECT_EQ(pm.m_balloons[1]->gameObject().position(), next - Vec3(0, 100, 0));
+}
+
+// --- Balloons seen, passed and used again.
+
+namespace {
+
+// A power-up manager with the game's five balloon kinds, each as likely as the others.
+PowerupManager& shippedManager(Scene& s) {
+    PowerupManager& pm = s.w.CreateObject("Powerup Manager").AddComponent<PowerupManager>();
+    for (const char* kind : {"Boost", "Magnet", "Shield", "Freeze", "Barrel"}) {
+        PowerupManager::Powerup entry;
+        entry.Prefab = TemplateRef(
+            Resources::shared().LoadPrefab(std::string("Templates/Balloons/") + kind + "Balloon"));
+        entry.Chance.m_regrowthAmount = 25;
+        pm.PowerupPrefabs.push_back(entry);
+    }
+    return pm;
+}
+
+}  // namespace
+
+TEST(PowerupManager, ABalloonAuthoredInALevelPlacesNothingWhenSeen) {
+    Scene s;
+    GameManager& gm = s.gameManager();
+    s.camera({0, 0, -10});  // the view's top is at 8
+    PowerupManager& pm = s.placed<PowerupManager>("pickups/Powerups");
+    s.step();
+    gm.m_startedGame = true;
+    // Nothing placed yet: a balloon of the level coming into view must not start the
+    // placement (from the level's origin).
+    Balloon& authored = s.placed<Balloon>("pickups/ShieldBalloon", {0, 2});
+    s.step(2);
+    ASSERT_TRUE(authored.CanMove());
+    EXPECT_TRUE(pm.m_balloons.empty());
+    EXPECT_EQ(pm.m_nextSpawnPosition, Vec3(0, 0, 0));
+
+    // Nor does one shift a placement under way.
+    pm.StartPlacing();
+    ASSERT_EQ(pm.m_balloons.size(), 1u);
+    const Vec3 next = pm.m_nextSpawnPosition;
+    Balloon& another = s.placed<Balloon>("pickups/BoostBalloon", {1, 3});
+    s.step(2);
+    ASSERT_TRUE(another.CanMove());
+    EXPECT_EQ(pm.m_balloons.size(), 1u);
+    EXPECT_EQ(pm.m_nextSpawnPosition, next);
+    EXPECT_FALSE(pm.Owns(authored));
+}
+
+TEST(PowerupManager, PassedAndPoppedBalloonsGoBackAndAreUsedAgain) {
+    // The camera climbs 15 units a second for two minutes past the game's balloons, popping
+    // every other one it sees; the world stays the same size once every kind has its copies.
+    Scene s;
+    GameManager& gm = s.gameManager();
+    GameObject& cam = s.camera({0, 0, -10});
+    PowerupManager& pm = shippedManager(s);
+    s.step();
+    gm.m_startedGame = true;
+    pm.StartPlacing();
+    std::vector<Ref<Balloon>> popped;
+    size_t objects = 0;
+    int bodies = 0;
+    for (int frame = 1; frame <= 7200; ++frame) {
+        cam.translate({0, 15.f / 60, 0});
+        s.step();
+        for (const Ref<Balloon>& b : pm.m_balloons)
+            if (b && b->CanMove() && !b->IsPopped() &&
+                std::find(popped.begin(), popped.end(), b) == popped.end()) {
+                if (popped.size() % 2 == 0) b->PopBalloon();
+                popped.push_back(b);
+            }
+        if (frame == 2400) {
+            objects = s.w.objectCount();
+            bodies = s.w.physics().bodyCount();
+        }
+    }
+    const int placed = s.w.counters().get(RunStats::kBalloonsPlaced);
+    EXPECT_GE(placed, 50);
+    EXPECT_LE(pm.CopyCount(), 15);  // a few copies per kind, used again and again
+    EXPECT_LE(pm.m_balloons.size(), 3u);
+    EXPECT_EQ(s.w.objectCount(), objects);
+    EXPECT_EQ(s.w.physics().bodyCount(), bodies);
+    // Every balloon passed is back, switched off, and comes back whole.
+    for (const Ref<Balloon>& b : popped) {
+        if (!b || std::find(pm.m_balloons.begin(), pm.m_balloons.end(), b) != pm.m_balloons.end())
+            continue;
+        EXPECT_FALSE(b->gameObject().activeSelf());
+    }
+}
+
+TEST(PowerupManager, AReusedBalloonIsWholeAgainButOneWhoseBarrelLeftIsNotReused) {
+    Scene s;
+    GameManager& gm = s.gameManager();
+    GameObject& cam = s.camera({0, 0, -10});
+    PowerupManager& pm = shippedManager(s);
+    s.step();
+    gm.m_startedGame = true;
+    // One kind at a time: the magnet balloon, then the barrel balloon.
+    std::vector<PowerupManager::Powerup> all = pm.PowerupPrefabs;
+    pm.PowerupPrefabs = {all[1]};
+    pm.StartPlacing();
+    pm.PowerupPrefabs.clear();  // no next balloon when this one is seen
+    Balloon& magnet = *pm.m_balloons[0];
+    GameObject& load = *magnet.Collectible;
+    const Vec3 hang = load.localPosition();
+    cam.setPosition({0, magnet.gameObject().position().y, -10});
+    s.step();
+    load.GetComponent<Powerup>()->Collect();
+    magnet.PopBalloon();
+    load.setLocalPosition({3, 3, 0});  // as if a magnet had pulled it off
+    cam.translate({0, 30, 0});
+    s.step(2);
+    ASSERT_FALSE(magnet.gameObject().activeSelf());  // fallen below the view: back
+
+    EXPECT_TRUE(pm.m_balloons.empty());
+    pm.PowerupPrefabs = {all[1]};
+    ASSERT_EQ(pm.SpawnPowerup(), &magnet);  // the same copy, whole
+    EXPECT_TRUE(magnet.gameObject().activeSelf());
+    EXPECT_FALSE(magnet.IsPopped());
+    EXPECT_FALSE(magnet.CanMove());
+    EXPECT_TRUE(magnet.Visual->activeSelf());
+    EXPECT_EQ(magnet.Collectible.get(), &load);
+    EXPECT_TRUE(load.activeSelf());
+    EXPECT_FALSE(load.GetComponent<Powerup>()->IsCollected());
+    EXPECT_EQ(load.localPosition(), hang);
+    EXPECT_FALSE(magnet.IsCarriedObjectGone());
+
+    // A hanging barrel that caught the ball has left its balloon for the world.
+    pm.PowerupPrefabs = {all[4]};
+    pm.m_balloons.clear();
+    Balloon& carrier = *pm.SpawnPowerup();
+    Ref<GameObject> carrierObject(&carrier.gameObject());
+    auto* barrel = carrier.gameObject().GetComponentInChildren<AutoAimBarrel>();
+    ASSERT_NE(barrel, nullptr);
+    barrel->CatchCallback();
+    EXPECT_FALSE(carrier.CanCarryAgain());
+    EXPECT_TRUE(pm.TakeBack(carrier));
+    s.step();
+    EXPECT_FALSE(carrierObject);  // destroyed: it has nothing to carry any more
+    Balloon* fresh = pm.SpawnPowerup();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->gameObject().GetComponentInChildren<AutoAimBarrel>(), nullptr);
 }
 
 // --- The wiring into the ball and the balloons. These need the ball to collect the pickup zones
