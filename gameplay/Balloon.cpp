@@ -1,9 +1,12 @@
 #include "gameplay/Balloon.h"
 
+#include <algorithm>
+
 #include "gameplay/PowerupManager.h"
 #include "gameplay/PrefabInstance.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "run/FollowBall.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
 #include "run/RunStats.h"
@@ -13,6 +16,9 @@ namespace cc {
 namespace {
 // Share of the gap to the wanted velocity closed each frame.
 constexpr float kVelocitySmoothing = 0.05f;
+// How far below the lowest view a balloon's centre must be before it goes back: the balloon
+// reaches about half a unit above its centre (its load hangs below it).
+constexpr float kBelowViewMargin = 1;
 }  // namespace
 
 void Balloon::Fields(FieldList<Balloon>& f) {
@@ -38,8 +44,51 @@ void Balloon::Fields(FieldList<Balloon>& f) {
 }
 
 void Balloon::Awake() {
+    authoredLoad_ = Collectible;
+    hadLoad_ = static_cast<bool>(Collectible);
+    if (GameObject* load = authoredLoad_.get()) loadLocalPosition_ = load->localPosition();
+}
+
+void Balloon::OnEnable() {
+    // The start state, each time it is switched on (a reused balloon starts afresh).
+    m_canMove = false;
+    m_popped = false;
+    m_velocity = {0, 0, 0};
+    if (GameObject* v = Visual.get()) v->SetActive(true);
+    if (CanCarryAgain()) {
+        Collectible = authoredLoad_;
+        if (GameObject* load = authoredLoad_.get()) {
+            load->setLocalPosition(loadLocalPosition_);
+            load->SetActive(true);  // a collected power-up switched itself off
+        }
+    }
     NewWind();
     NewFloat();
+}
+
+bool Balloon::CanCarryAgain() const {
+    if (!hadLoad_) return true;
+    if (!authoredLoad_) return false;  // its load was destroyed
+    for (const GameObject* o = authoredLoad_.get(); o; o = o->parent())
+        if (o == &gameObject()) return !authoredLoad_->destroying();
+    return false;  // it has left the balloon
+}
+
+bool Balloon::HasGone() const {
+    const float y = gameObject().position().y;
+    const Rect view = GameManager::OrthographicBounds();
+    if (y > view.top() + CleanupDistance) return true;
+    // Below the lowest view the camera can still sink to (the view itself without a follower).
+    const FollowBall* follow = FollowBall::InstanceIn(world());
+    const float lowest =
+        follow ? std::min(follow->GetLowestPossibleHeight(), view.bottom()) : view.bottom();
+    return y + kBelowViewMargin < lowest;
+}
+
+void Balloon::GoBack() {
+    if (auto* powerups = PowerupManager::InstanceIn(world()); powerups && powerups->TakeBack(*this))
+        return;
+    gameObject().SetActive(false);
 }
 
 void Balloon::NewWind() {
@@ -56,7 +105,7 @@ void Balloon::NewFloat() {
 
 bool Balloon::IsCarriedObjectGone() const {
     GameObject* carried = Collectible.get();
-    if (!carried) return true;
+    if (!carried || carried->destroying() || !carried->activeSelf()) return true;
     if (auto* placed = carried->GetComponent<PrefabInstance>()) {
         GameObject* copy = placed->instance.get();
         return !copy || copy->destroying() || !copy->activeSelf();
@@ -70,7 +119,7 @@ bool Balloon::WaitUntilSeen() {
     const float top = GameManager::OrthographicBounds().top();
     if (gameObject().position().y > top - ActivateHeight) return false;
     if (!gm->IsPlaying() || !gm->HasGameStarted()) return false;
-    if (auto* powerups = PowerupManager::InstanceIn(world())) powerups->PowerupSeen();
+    if (auto* powerups = PowerupManager::InstanceIn(world())) powerups->PowerupSeen(*this);
     m_canMove = true;
     return true;
 }
@@ -95,8 +144,7 @@ void Balloon::Update() {
     p.x = clampf(p.x, XRange.x, XRange.y);
     gameObject().setPosition(p);
 
-    if (p.y > GameManager::OrthographicBounds().top() + CleanupDistance)
-        world().Destroy(gameObject());
+    if (HasGone()) GoBack();
 }
 
 void Balloon::PopBalloon() {

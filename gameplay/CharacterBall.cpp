@@ -35,6 +35,8 @@ CC_COMPONENT(CharacterBall)
 namespace {
 constexpr float kSnapBackHeight = 100;  // endless mode: the world moves down this far
 constexpr const char* kInitialJumpTrigger = "BarrelEnterFirst";
+// Added to the ball's radius when telling its own contacts from its magnet zone's (a box's skin).
+constexpr float kTouchSlop = 0.02f;
 
 bool isHazardTag(const std::string& tag) {
     return tag == CharacterBall::kTagHazard || tag == CharacterBall::kTagHazardFire ||
@@ -437,11 +439,11 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
 
 void CharacterBall::OnTriggerEnter2D(Collider2D& other) {
     if (m_dead || m_finishedLevel) return;
+    // The magnet zone rides on the ball's body, so its zones are reported here too: only what
+    // the ball's own collider meets counts. The magnet only pulls pickups (MagnetTrigger).
+    if (!TouchesBall(other)) return;
     const std::string& tag = other.gameObject().tag();
     if (tag == kTagCoin || tag == kTagTreasureChest) {
-        // The magnet zone on the ball reports its pickups here too: only what the ball itself
-        // touches is collected; the magnet pulls the rest (MagnetTrigger).
-        if (!TouchesBall(other)) return;
         if (auto* pickup = other.gameObject().GetComponent<Collectible>()) pickup->Collect();
     } else if (tag == kTagFinish) {
         if (auto* line = other.gameObject().GetComponent<FinishLine>()) line->Trigger();
@@ -452,13 +454,17 @@ void CharacterBall::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void CharacterBall::OnTriggerStay2D(Collider2D& other) {
-    if (other.gameObject().compareTag(kTagWind)) {
-        if (Wind* wind = Wind::GetWindFromObject(&other.gameObject())) wind->ApplyWind(*this);
-    }
+    if (!other.gameObject().compareTag(kTagWind) || !TouchesBall(other)) return;
+    // Once per zone and step, however many of the ball's colliders are inside it.
+    if (std::find(m_windPushedBy.begin(), m_windPushedBy.end(), &other) != m_windPushedBy.end())
+        return;
+    m_windPushedBy.push_back(&other);
+    if (Wind* wind = Wind::GetWindFromObject(&other.gameObject())) wind->ApplyWind(*this);
 }
 
 void CharacterBall::OnTriggerExit2D(Collider2D& other) {
-    if (other.gameObject().compareTag(kTagWind) && m_windLoop) {
+    // The magnet zone leaving a fan while the ball is still in it is not the ball leaving.
+    if (other.gameObject().compareTag(kTagWind) && m_windLoop && !TouchesBall(other)) {
         // AudioSourceObject.StopAudioAfterFade(0.25) on the wind loop.
         m_windLoop.reset();
     }
@@ -556,26 +562,40 @@ void CharacterBall::ForgetZone(const Barrel& barrel) {
 
 // --- Snap-back (endless mode).
 
+Vec2 CharacterBall::ColliderCentre() const {
+    const auto* circle = dynamic_cast<const CircleCollider2D*>(m_collider.get());
+    return gameObject().transformPoint(circle ? circle->offset : Vec2{});
+}
+
+void CharacterBall::FixedUpdate() {
+    // Where the ball's collider stands as the physics step begins: the step finds the zones it
+    // enters and leaves there.
+    m_stepStartCentre = ColliderCentre();
+    m_hasStepStart = true;
+    m_windPushedBy.clear();
+}
+
 bool CharacterBall::TouchesBall(Collider2D& other) {
     const auto* circle = dynamic_cast<const CircleCollider2D*>(m_collider.get());
     if (!circle) return true;
     const Vec3 scale = gameObject().lossyScale();
-    const float radius = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    // Contacts are found during the step: allow for the distance moved in one step.
-    const float speed = m_body ? m_body->velocity.length() : 0.f;
-    const float reach = radius + speed * world().time().fixedDeltaTime;
-    const Vec2 centre = gameObject().transformPoint(circle->offset);
-    for (Collider2D* c : world().physics().OverlapCircle(centre, reach))
+    const float radius =
+        circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y)) + kTouchSlop;
+    // Where the step found the contact (the step's start), or where the ball is now.
+    PhysicsWorld& physics = world().physics();
+    const Vec2 now = ColliderCentre();
+    for (Collider2D* c : physics.OverlapCircle(now, radius))
+        if (c == &other) return true;
+    if (!m_hasStepStart || m_stepStartCentre == now) return false;
+    for (Collider2D* c : physics.OverlapCircle(m_stepStartCentre, radius))
         if (c == &other) return true;
     return false;
 }
 
 void CharacterBall::SnapBackTest() {
-    // Endless mode as GameManager reads it: the level manager's mode, and endless while there is
-    // no level manager (there are no levels to play then).
-    const GameManager* gm = GameManager::InstanceIn(world());
-    const bool endless = !gm || gm->IsEndlessMode();
-    if (endless && gameObject().position().y >= kSnapBackHeight) SnapBackWorld(kSnapBackHeight);
+    // Only endless play moves the world: a level stays where it was built, however tall.
+    if (GameManager::IsEndlessModeIn(world()) && gameObject().position().y >= kSnapBackHeight)
+        SnapBackWorld(kSnapBackHeight);
 }
 
 void CharacterBall::SnapBackWorld(float height) {

@@ -178,6 +178,7 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
 
     // --- Engine hooks.
     void Awake() override;
+    void FixedUpdate() override;
     void Update() override;
     void OnCollisionEnter2D(const Collision2D& c) override;
     void OnTriggerEnter2D(Collider2D& other) override;
@@ -193,8 +194,10 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     void ShieldEnd(bool withSound);
     void FinishLevel();
     void SnapBackTest();
-    // Whether `other` touches the ball's own collider (not only its magnet zone).
+    // Whether `other` touches the ball's own collider, where this physics step found its
+    // contacts or where the ball is now (a zone that only the magnet zone reaches does not).
     bool TouchesBall(Collider2D& other);
+    Vec2 ColliderCentre() const;
     void SetColliderTrigger(bool trigger);
     float ScreenWidthPixels() const;
     // Colliders touching the ball's own collider where it is now.
@@ -207,6 +210,9 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
 
     DEATH_TYPE m_lastDeath = DEATH_TYPE::FALL;
     std::vector<Ref<Barrel>> m_releaseZones;  // barrels whose zone the ball must leave first
+    Vec2 m_stepStartCentre{};                 // the collider's centre as this step began
+    bool m_hasStepStart = false;
+    std::vector<const Collider2D*> m_windPushedBy;  // fan zones that pushed in this step
 };
 
 }  // namespace cc

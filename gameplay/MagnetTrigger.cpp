@@ -5,6 +5,7 @@
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace cc {
 
@@ -26,6 +27,15 @@ void MagnetTrigger::OnTriggerEnter2D(Collider2D& other) {
     GameObject* ball = BallObject();
     if (!ball || pickup->m_target.get() == ball) return;  // already on its way
     pickup->MoveTo(ball);
+}
+
+void MagnetTrigger::FitRing() {
+    const auto* zone = gameObject().GetComponent<CircleCollider2D>();
+    auto* ring = gameObject().GetComponent<SpriteRenderer>();
+    if (!zone || !ring) return;
+    // Sprite and zone share the object's scale: the diameter in local units.
+    const float d = 2 * zone->radius;
+    if (ring->size.x != d || ring->size.y != d) ring->size = {d, d};
 }
 
 CC_COMPONENT(MagnetTrigger)

@@ -1,7 +1,11 @@
 #pragma once
 // Sits on the ball's magnet container, next to the circular trigger zone whose radius the magnet
 // power-up sets. A coin or chest zone that enters it is pulled towards the ball; the ball collects
-// it when it touches the ball itself.
+// it when it touches the ball itself. The zone does nothing else: finish lines, balloons and fans
+// answer only to the ball's own collider.
+//
+// The ring drawn with the zone (a sprite on the same object) is kept at the zone's size, so the
+// ring shows the reach of the magnet level in force.
 #include <string>
 
 #include "platform/Component.h"
@@ -19,9 +23,14 @@ class MagnetTrigger : public Component {
     // "TreasureChest".
     static bool IsPickupTag(const std::string& tag);
 
+    void OnEnable() override { FitRing(); }
+    void LateUpdate() override { FitRing(); }
+
   private:
     // The ball this zone belongs to: the CharacterBall above it, else the ball of the world.
     GameObject* BallObject() const;
+    // Sizes the ring sprite to the zone's diameter.
+    void FitRing();
 };
 
 }  // namespace cc

@@ -29,7 +29,9 @@ void Powerup::Collect() {
     if (!CollectOnce()) return;
     countCollected(*this);
     ApplyEffect();
-    world().Destroy(gameObject());
+    // Switched off, not destroyed: the balloon that carried it (or the chunk it stands in) brings
+    // it back when it is used again. A balloon sees its load gone at once.
+    gameObject().SetActive(false);
 }
 
 CharacterBall* Powerup::Ball() const {

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the power-ups that balloons carry (boost, freeze, magnet, shield). Collected, a power-up
-// applies its effect and destroys its own object; when it hangs from a balloon through a
-// PrefabInstance, the balloon thereby learns that its load is gone.
+// applies its effect and switches its own object off: the balloon carrying it sees its load gone
+// (directly or through a PrefabInstance) and brings it back when the balloon is used again.
 #include "gameplay/Collectible.h"
 
 namespace cc {

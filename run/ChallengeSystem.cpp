@@ -14,7 +14,6 @@
 #include "run/Challenge.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
-#include "run/StageBuilder.h"
 
 namespace cc {
 
@@ -118,8 +117,8 @@ void ChallengeSystem::OnEnable() {
 void ChallengeSystem::Update() {
     if (!IsInstance()) return;
     if (!CharacterBall::InstanceIn(world())) return;
-    // A level stage is built on the start chunk: nothing is generated above it.
-    if (StageBuilder::PlaysALevel(world())) return;
+    // Nothing is generated in a level run: the level stands on the start chunk.
+    if (!GameManager::IsEndlessModeIn(world())) return;
     const GameManager* gm = GameManager::InstanceIn(world());
     const float spawnY = cachedPos.y + (gm ? gm->m_levelOffset.y : 0.f);
     const Camera* cam = Camera::main(world());

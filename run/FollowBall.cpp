@@ -12,6 +12,10 @@ namespace cc {
 
 CC_COMPONENT(FollowBall)
 
+namespace {
+constexpr float kLevelTopMargin = 4;  // the camera's highest point below a level's top
+}
+
 void FollowBall::Fields(FieldList<FollowBall>& f) {
     using F = FollowBall;
     f.add("m_followSpeed", &F::m_followSpeed)
@@ -111,8 +115,10 @@ float FollowBall::NextHeight(float ballY, float dt) const {
 }
 
 void FollowBall::Place(Vec3 p) {
-    // LevelManager (levels mode): p.y is limited to MaxLevelHeight - 4. Without a level
-    // manager every run is endless and climbs without limit.
+    // In a level run the camera stops 4 units below the level's top; endless runs climb on.
+    if (const GameManager* gm = GameManager::InstanceIn(world());
+        gm && !gm->IsEndlessMode() && gm->HasLevelTop())
+        p.y = std::min(p.y, gm->MaxLevelHeight() - kLevelTopMargin);
     if (const CameraShake* shake = m_cameraShake.get()) p += shake->ShakeOffset;
     gameObject().setPosition(p);
 }

@@ -8,8 +8,10 @@
 //   if (auto* gm = GameManager::Instance()) gm->BarrelCaught(true);
 //   float bottom = GameManager::OrthographicBounds().bottom();
 //
-// Modes: a run is in endless mode unless the level manager says otherwise; without a level
-// manager every run is endless.
+// Modes: IsEndlessMode is the one answer to "is this run endless?" that everything asks
+// (snap-back, chunk spawning, balloon spacing, the camera's cap at the level top, the revive
+// rule). The level manager will answer it once it exists; until then a run that climbs a stage
+// built on the start chunk (--stage) is a level run and every other run is endless.
 #include <string>
 #include <vector>
 
@@ -152,8 +154,18 @@ class GameManager : public MonoSingleton<GameManager> {
     void Start() override;
     void Update() override;
 
-    // Whether this run is in endless mode (the level manager decides; none means endless).
+    // --- Mode.
+    // Whether this run is in endless mode (see the top of this file).
     bool IsEndlessMode() const;
+    // The same for the run in `world`: endless without a GameManager.
+    static bool IsEndlessModeIn(const World& world);
+    // The top of the level being climbed (the level chunk's height + its m_height); 0 in
+    // endless mode or when the level's root is not a chunk.
+    float LevelHeight() const;
+    // Where the camera stops climbing: the same as LevelHeight.
+    float MaxLevelHeight() const { return LevelHeight(); }
+    // A level run whose level has a top (LevelHeight is meaningful).
+    bool HasLevelTop() const;
 
   private:
     // The live HUD (none without a menu manager or a HUD).

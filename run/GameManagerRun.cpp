@@ -17,6 +17,7 @@
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
 #include "run/RunStats.h"
+#include "run/StageBuilder.h"
 #include "ui/GameMenu.h"
 #include "ui/HUD.h"
 #include "ui/MenuManager.h"
@@ -59,10 +60,36 @@ void GameManager::Start() {
     if (!title && AutoRestart) StartCoroutine(StartWhenPrepared(*this));
 }
 
+// ------------------------------------------------------------------ mode
+
+namespace {
+// Stand-in for the level manager: the stage built on the start chunk, when one is set.
+const StageBuilder* LevelStage(const World& w) {
+    const StageBuilder* builder = StageBuilder::OnStartChunk(w);
+    return builder && builder->HasStage() ? builder : nullptr;
+}
+}  // namespace
+
 bool GameManager::IsEndlessMode() const {
-    // LevelManager (levels mode): IsEndlessMode, i.e. LevelToLoad == -1. Without a level
-    // manager there are no levels to play.
-    return true;
+    // LevelManager (levels mode), once it exists: IsEndlessMode, i.e. LevelToLoad == -1.
+    return LevelStage(world()) == nullptr;
+}
+
+bool GameManager::IsEndlessModeIn(const World& w) {
+    const GameManager* gm = InstanceIn(w);
+    return !gm || gm->IsEndlessMode();
+}
+
+bool GameManager::HasLevelTop() const {
+    const StageBuilder* stage = LevelStage(world());
+    return stage && stage->BuiltChallenge();
+}
+
+float GameManager::LevelHeight() const {
+    // LevelManager (levels mode), once it exists: LevelHeight.
+    const StageBuilder* stage = LevelStage(world());
+    const Challenge* level = stage ? stage->BuiltChallenge() : nullptr;
+    return level ? level->TopHeight() : 0.f;
 }
 
 // ------------------------------------------------------------------ starting a run
@@ -184,9 +211,10 @@ Routine GameManager::PlayRoutine() {
 
 void GameManager::ShowGameOver() {
     const float cap = std::min(StoredBestDistance(), 60.f);
-    const bool endlessOffer = IsEndlessMode() && m_score >= 0.3f * cap;
-    // LevelManager (levels mode): offer when CurrentHeightScore() >= 0.5 x LevelHeight.
-    const bool levelOffer = false;
+    const bool endless = IsEndlessMode();
+    const bool endlessOffer = endless && m_score >= 0.3f * cap;
+    // The height score (points) against half the level's top in world units.
+    const bool levelOffer = !endless && CurrentHeightScore() >= 0.5f * LevelHeight();
 
     const cc::CharacterBall* ball = cc::CharacterBall::InstanceIn(world());
     if ((endlessOffer || levelOffer) && m_reviveCount == 0 && ball && ball->CanOfferRevive()) {

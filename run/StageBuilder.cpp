@@ -33,12 +33,15 @@ void StageBuilder::Rebuild() {
     built_ = &Instantiate(world(), *Stage, &gameObject());
 }
 
-bool StageBuilder::PlaysALevel(const World& world) {
+Challenge* StageBuilder::BuiltChallenge() const {
+    GameObject* root = built_.get();
+    return root ? root->GetComponent<Challenge>() : nullptr;
+}
+
+StageBuilder* StageBuilder::OnStartChunk(const World& world) {
     const GameManager* gm = GameManager::InstanceIn(world);
     const Challenge* start = gm ? gm->m_startChallenge.get() : nullptr;
-    const StageBuilder* builder =
-        start ? start->gameObject().GetComponentInChildren<StageBuilder>(true) : nullptr;
-    return builder && builder->Stage;
+    return start ? start->gameObject().GetComponentInChildren<StageBuilder>(true) : nullptr;
 }
 
 }  // namespace cc

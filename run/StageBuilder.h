@@ -4,13 +4,16 @@
 // run reset (which switches the start chunk off and on again) rebuilds the stage for each run:
 // exploded barrels, used pickups and moved parts come back as authored.
 //
-// Stand-in for the level manager's level build until that exists.
+// Stand-in for the level manager's level build until that exists. Whether a run is a level run
+// is GameManager's question (GameManager::IsEndlessMode), which asks the builder found here.
 #include "platform/Component.h"
 #include "platform/Prefab.h"
 #include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
 
 namespace cc {
+
+class Challenge;
 
 class StageBuilder : public Component {
   public:
@@ -25,11 +28,16 @@ class StageBuilder : public Component {
     // The copy built last; none before the first build.
     GameObject* BuiltStage() const { return built_.get(); }
 
+    // Whether a template is set: the run climbs it instead of endless chunks.
+    bool HasStage() const { return static_cast<bool>(Stage); }
+    // The chunk at the root of the copy built last (it knows the stage's height); none before
+    // the first build or when the stage's root is not a chunk.
+    Challenge* BuiltChallenge() const;
+
     void OnEnable() override { Rebuild(); }
 
-    // Whether the run in `world` climbs a level: the start chunk's builder has a stage. Without
-    // one the run is endless and the chunk spawner builds the world as the ball climbs.
-    static bool PlaysALevel(const World& world);
+    // The builder on `world`'s start chunk (GameManager's m_startChallenge), or none.
+    static StageBuilder* OnStartChunk(const World& world);
 
   private:
     Ref<GameObject> built_;

@@ -18,6 +18,7 @@
 #include "gameplay/Collectible.h"
 #include "gameplay/MovementModifier.h"
 #include "gameplay/MovingBarrel.h"
+#include "gameplay/PowerupManager.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Prefab.h"
@@ -80,6 +81,8 @@ struct Game {
         world.makeCurrent();
         Resources::shared().LoadScene(world, "Game");
         GameSetup::placeStage(world, std::move(stage));
+        // A stage is a level run, with balloons; these climbs are about the stage alone.
+        if (PowerupManager* pm = PowerupManager::InstanceIn(world)) pm->PowerupPrefabs.clear();
     }
     CharacterBall* ball() const { return CharacterBall::InstanceIn(world); }
     Barrel* held() const { return ball() ? ball()->CaughtBarrel() : nullptr; }

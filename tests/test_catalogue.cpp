@@ -28,6 +28,7 @@
 #include "gameplay/MovementModifier.h"
 #include "gameplay/MovingBarrel.h"
 #include "gameplay/PivotingBarrel.h"
+#include "gameplay/PowerupManager.h"
 #include "gameplay/RotateIntervalModifier.h"
 #include "gameplay/RotationModifier.h"
 #include "gameplay/Saw.h"
@@ -348,6 +349,8 @@ ClimbResult Climb(const std::string& name, const Variant& v, float padH) {
     if (v.fastWorld)
         if (GameManager* gm = GameManager::InstanceIn(w)) gm->MaxDeltaScoreTarget = 1;
     builder->SetStage(ClimbStage(name, v, padH));
+    // A stage is a level run, with balloons; the climb is about the chunk alone.
+    if (PowerupManager* pm = PowerupManager::InstanceIn(w)) pm->PowerupPrefabs.clear();
 
     AutoPlayer player(w);
     ClimbResult result;

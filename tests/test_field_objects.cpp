@@ -632,7 +632,8 @@ TEST(Balloon, DriftStaysInsideTheAllowedRangeAndFarAboveTheScreenItGoes) {
     Ref<GameObject> obj = &b.gameObject();
     b.gameObject().setPosition({0, GameManager::OrthographicBounds().top() + 199.99f, 0});
     s.step(40);
-    EXPECT_FALSE(obj) << "destroyed once more than CleanupDistance above the top";
+    ASSERT_TRUE(obj);
+    EXPECT_FALSE(obj->activeSelf()) << "switched off once more than CleanupDistance above the top";
 }
 
 TEST(Balloon, PopShowsItsEffect) {

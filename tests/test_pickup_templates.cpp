@@ -168,7 +168,7 @@ TEST(PickupTemplates, UpgradeTablesHaveFiveLevelsThatGrow) {
 }
 
 TEST(PickupTemplates, EveryBalloonCarriesItsLoadAndEveryPowerUpHasABalloon) {
-    std::set<const Prefab*> carried;
+    std::set<std::string> carried;  // the power-up kinds the balloons carry
     int barrels = 0;
     const std::vector<std::string> balloons = TemplatesIn(kBalloons);
     ASSERT_GE(balloons.size(), 5u);
@@ -186,14 +186,20 @@ TEST(PickupTemplates, EveryBalloonCarriesItsLoadAndEveryPowerUpHasABalloon) {
         EXPECT_FALSE(balloon->IsCarriedObjectGone());
 
         GameObject& load = *balloon->Collectible;
-        if (auto* placeholder = load.GetComponent<PrefabInstance>()) {
+        if (load.GetComponent<Powerup>()) {
+            // A power-up carried as it is (it comes back with the balloon when the balloon is
+            // used again), its zone at least as wide as the balloon's: popping the balloon
+            // always takes the power-up.
+            EXPECT_GE(TriggerRadius(load), TriggerRadius(o));
+            carried.insert(load.GetComponent<Powerup>()->typeName());
+        } else if (auto* placeholder = load.GetComponent<PrefabInstance>()) {
             // A power-up placed through the placeholder, its zone at least as wide as the
             // balloon's: popping the balloon always takes the power-up.
             ASSERT_TRUE(placeholder->HasInstance());
             const GameObject& copy = *placeholder->instance;
             EXPECT_NE(copy.GetComponent<Powerup>(), nullptr);
             EXPECT_GE(TriggerRadius(copy), TriggerRadius(o));
-            carried.insert(placeholder->prefab.get());
+            carried.insert(copy.GetComponent<Powerup>()->typeName());
         } else {
             // A hanging barrel that knows the balloon it hangs from.
             const auto* barrel = load.GetComponent<AutoAimBarrel>();
@@ -203,8 +209,11 @@ TEST(PickupTemplates, EveryBalloonCarriesItsLoadAndEveryPowerUpHasABalloon) {
             ++barrels;
         }
     }
-    std::set<const Prefab*> powerups;
-    for (const std::string& p : TemplatesIn(kPowerups)) powerups.insert(Load(p).get());
+    std::set<std::string> powerups;
+    for (const std::string& p : TemplatesIn(kPowerups)) {
+        World w(1);
+        powerups.insert(Instantiate(w, *Load(p)).GetComponent<Powerup>()->typeName());
+    }
     EXPECT_EQ(carried, powerups) << "one balloon per power-up kind";
     EXPECT_GE(barrels, 1);
 }

@@ -3,12 +3,15 @@
 // world, the magnet's pull, the flying coin, and the power-up balloons placed ahead of the ball.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "gameplay/AutoAimBarrel.h"
 #include "gameplay/Balloon.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
@@ -24,18 +27,22 @@
 #include "gameplay/Powerup_Magnet.h"
 #include "gameplay/Powerup_Shield.h"
 #include "gameplay/PrefabInstance.h"
+#include "gameplay/Wind.h"
 #include "platform/Collider2D.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/PrefStore.h"
 #include "platform/Prefab.h"
 #include "platform/Resources.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "progression/InventoryManager.h"
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
 #include "run/LockToScreenPoint.h"
 #include "run/ParticleManager.h"
+#include "run/RunStats.h"
 #include "tests/TestScene.h"
 
 using namespace cc;
@@ -149,7 +156,7 @@ TEST(UpgradeLevels, NoInventoryIsLevelZeroAndAnEmptyTableDoesNothing) {
     empty.Collect();
     EXPECT_TRUE(empty.IsCollected());
     EXPECT_FALSE(ball.IsShieldEnabled());
-    EXPECT_TRUE(empty.gameObject().destroying());  // collected all the same
+    EXPECT_FALSE(empty.gameObject().activeSelf());  // collected all the same
 
     Collectible_TreasureChest& chest = s.placed<Collectible_TreasureChest>("pickups/Chest");
     chest.SpawnCounts.clear();
@@ -273,7 +280,8 @@ TEST(Freeze, HoldsTheWorldTimeScaleForFourSecondsThenTheHeightLawResumes) {
     EXPECT_FLOAT_EQ(s.w.deltaScale, 0.1f);
     EXPECT_FLOAT_EQ(gm.m_freezeTimer, 4);
     s.step();
-    EXPECT_FALSE(freezeObject);  // a collected power-up destroys itself
+    ASSERT_TRUE(freezeObject);
+    EXPECT_FALSE(freezeObject->activeSelf());  // a collected power-up switches itself off
 
     s.step(230);
     EXPECT_FLOAT_EQ(s.w.deltaScale, 0.1f);
@@ -312,7 +320,8 @@ TEST(Powerup, CollectedFromABalloonItGoesAndTheBalloonKnowsItsLoadIsGone) {
     EXPECT_FLOAT_EQ(ball.m_shieldDuration, 4);
     EXPECT_TRUE(balloon.IsCarriedObjectGone());
     s.step();
-    EXPECT_FALSE(holder->instance);
+    ASSERT_TRUE(holder->instance);  // kept, switched off, for the balloon's next use
+    EXPECT_FALSE(holder->instance->activeSelf());
     EXPECT_TRUE(balloon.IsCarriedObjectGone());
 }
 
@@ -396,6 +405,111 @@ TEST(Magnet, ACoinTouchedByTheBallAndTheMagnetInOneFrameIsCreditedOnce) {
         EXPECT_EQ(coin.released.size(), 1u);
         EXPECT_FALSE(coin.IsBeingPulled());
         EXPECT_FALSE(coin.gameObject().activeSelf());
+    }
+}
+
+// --- The shipped ball's magnet.
+
+namespace {
+
+// The game's own ball (Templates/Ball), floating without gravity past its intro.
+CharacterBall& shippedBall(Scene& s, Vec3 at, Vec2 velocity = {}) {
+    s.w.makeCurrent();
+    GameObject& o = Instantiate(s.w, *Resources::shared().LoadPrefab("Templates/Ball"), at, 0.f);
+    CharacterBall& b = *o.GetComponent<CharacterBall>();
+    b.m_levelStarted = true;
+    b.m_canPlayApex = true;  // still rising: no steering
+    b.m_body->setKinematic(false);
+    b.m_body->gravityScale = 0;
+    b.m_body->velocity = velocity;
+    return b;
+}
+
+GameObject& shippedTemplate(Scene& s, const std::string& path, Vec3 at) {
+    s.w.makeCurrent();
+    return Instantiate(s.w, *Resources::shared().LoadPrefab(path), at, 0.f);
+}
+
+}  // namespace
+
+TEST(ShippedMagnet, PullsCoinsAndItsRingShowsTheReachOfEveryLevel) {
+    // The game's magnet power-up on the game's ball, at every upgrade level: a coin just inside
+    // the reach is pulled in and taken, one just outside is not, and the ring is as wide as the
+    // zone.
+    Scene s;
+    Powerup_Magnet& table =
+        *shippedTemplate(s, "Templates/Powerups/Magnet", {9, 9, 0}).GetComponent<Powerup_Magnet>();
+    ASSERT_EQ(table.MagnetValues.size(), 5u);
+    for (int level = 0; level < 5; ++level) {
+        const float radius = table.MagnetValues[static_cast<size_t>(level)].radius;
+        SCOPED_TRACE(::testing::Message() << "level " << level << ", radius " << radius);
+        Scene t;
+        t.gameManager();
+        t.camera({0, 0, -10});
+        t.inventory().SetQty(Item::POWERUP_MAGNET, level);
+        CharacterBall& ball = shippedBall(t, {0, 0, 0});
+        // A coin's zone reaches 0.3 out: inside means within radius + 0.3 of the ball.
+        Collectible& inside = *shippedTemplate(t, "Templates/Pickups/Coin", {radius, 0, 0})
+                                   .GetComponent<Collectible>();
+        Collectible& outside =
+            *shippedTemplate(t, "Templates/Pickups/Coin", {0, -(radius + 0.6f), 0})
+                 .GetComponent<Collectible>();
+        t.step();
+        shippedTemplate(t, "Templates/Powerups/Magnet", {6, 6, 0})
+            .GetComponent<Powerup>()
+            ->Collect();
+        ASSERT_TRUE(ball.IsMagnetEnabled());
+        EXPECT_FLOAT_EQ(ball.m_magnetCollider->radius, radius);
+        t.step();
+        const auto* ring = ball.MagnetContainer->GetComponent<SpriteRenderer>();
+        ASSERT_NE(ring, nullptr);
+        EXPECT_FLOAT_EQ(ring->size.x, 2 * radius);
+        EXPECT_FLOAT_EQ(ring->size.y, 2 * radius);
+        EXPECT_TRUE(inside.IsBeingPulled());
+        EXPECT_FALSE(outside.IsBeingPulled());
+        EXPECT_LT(t.stepUntil([&] { return inside.IsCollected(); }, 120), 120);
+        EXPECT_FALSE(outside.IsCollected());
+    }
+}
+
+TEST(ShippedMagnet, OnlyTheBallItselfFinishesPopsAndIsBlown) {
+    // The magnet zone of the game's ball reaches a finish line, a balloon and a fan 2 units
+    // ahead: none of them may act on the ball from there. Then the ball itself flies into each.
+    struct Case {
+        const char* what;
+        const char* path;
+        Vec3 at;  // its zone inside a reach of 3, out of the ball's own reach
+        std::function<bool(CharacterBall&, GameObject&)> acted;
+    };
+    const Case cases[] = {
+        {"finish line",
+         "Templates/Field/Finish",
+         {0, 2.5f, 0},
+         [](CharacterBall& b, GameObject&) { return b.IsFinished(); }},
+        {"balloon",
+         "Templates/Balloons/ShieldBalloon",
+         {0, 2.5f, 0},
+         [](CharacterBall&, GameObject& o) { return o.GetComponent<Balloon>()->IsPopped(); }},
+        {"fan, blowing sideways across the ball's way up",
+         "Templates/Field/Fan",
+         {2, 2.5f, 0},
+         [](CharacterBall& b, GameObject&) { return std::fabs(b.m_body->velocity.x) > 1e-3f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.gameManager();
+        s.camera({0, 0, -10});
+        CharacterBall& ball = shippedBall(s, {0, 0, 0});
+        GameObject& field = shippedTemplate(s, c.path, c.at);
+        if (field.GetComponent<Wind>()) field.setRotation(90);
+        s.step();
+        ball.EnableMagnet(3, 30);
+        s.step(20);
+        EXPECT_FALSE(c.acted(ball, field)) << "acted on the magnet zone";
+        EXPECT_FALSE(ball.IsFinished());
+        ball.m_body->velocity = {0, 3};  // now the ball itself flies in
+        EXPECT_LT(s.stepUntil([&] { return c.acted(ball, field); }, 90), 90);
     }
 }
 
@@ -549,13 +663,13 @@ TEST(PowerupManager, EndlessStepsWithoutALevelManager) {
     pm.SpawnHeightRange = {5, 5};
     pm.SpawnHeightRangeLevels = {50, 50};
     pm.SpawnXRange = {1, 1};
-    EXPECT_TRUE(pm.IsEndlessMode());
+    EXPECT_TRUE(GameManager::IsEndlessModeIn(s.w));
     pm.NextSpawnPosition();
     pm.NextSpawnPosition();
     EXPECT_EQ(pm.m_nextSpawnPosition, Vec3(1, 10, 0));
 }
 
-TEST(PowerupManager, ReEnablingClearsTheBalloonsButNotTheWeights) {
+TEST(PowerupManager, ReEnablingTakesTheBalloonsBackButKeepsTheWeights) {
     Scene s;
     PowerupManager& pm = s.placed<PowerupManager>("pickups/Powerups");
     pm.StartPlacing();
@@ -570,11 +684,21 @@ TEST(PowerupManager, ReEnablingClearsTheBalloonsButNotTheWeights) {
     EXPECT_TRUE(pm.m_balloons.empty());
     EXPECT_EQ(pm.m_nextSpawnPosition, Vec3(0, 0, 0));
     s.step();
-    for (const Ref<GameObject>& o : placed) EXPECT_FALSE(o);
+    for (const Ref<GameObject>& o : placed) {
+        ASSERT_TRUE(o);  // back in the manager, switched off
+        EXPECT_FALSE(o->activeSelf());
+    }
+    EXPECT_EQ(pm.FreeCopyCount(), 3);
 
     pm.StartPlacing();
     ASSERT_EQ(pm.m_balloons.size(), 1u);
     EXPECT_NE(kinds(pm)[0], before.back());  // the turn goes on from the last run
+    // A copy of the last run's, used again.
+    GameObject& again = pm.m_balloons[0]->gameObject();
+    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(),
+                            [&](const Ref<GameObject>& o) { return o.get() == &again; }));
+    EXPECT_TRUE(again.activeSelf());
+    EXPECT_EQ(pm.CopyCount(), 3);
 }
 
 TEST(PowerupManager, ForgetsBalloonsThatAreGone) {
@@ -605,6 +729,147 @@ TEST(PowerupManager, SnapBackMovesTheBalloonsDownWithTheWorldAndPlacingGoesOnInL
     EXPECT_EQ(pm.m_balloons[0]->gameObject().position(), first - Vec3(0, 100, 0));
     pm.PowerupSeen();
     EXPECT_EQ(pm.m_balloons[1]->gameObject().position(), next - Vec3(0, 100, 0));
+}
+
+// --- Balloons seen, passed and used again.
+
+namespace {
+
+// A power-up manager with the game's five balloon kinds, each as likely as the others.
+PowerupManager& shippedManager(Scene& s) {
+    PowerupManager& pm = s.w.CreateObject("Powerup Manager").AddComponent<PowerupManager>();
+    for (const char* kind : {"Boost", "Magnet", "Shield", "Freeze", "Barrel"}) {
+        PowerupManager::Powerup entry;
+        entry.Prefab = TemplateRef(
+            Resources::shared().LoadPrefab(std::string("Templates/Balloons/") + kind + "Balloon"));
+        entry.Chance.m_regrowthAmount = 25;
+        pm.PowerupPrefabs.push_back(entry);
+    }
+    return pm;
+}
+
+}  // namespace
+
+TEST(PowerupManager, ABalloonAuthoredInALevelPlacesNothingWhenSeen) {
+    Scene s;
+    GameManager& gm = s.gameManager();
+    s.camera({0, 0, -10});  // the view's top is at 8
+    PowerupManager& pm = s.placed<PowerupManager>("pickups/Powerups");
+    s.step();
+    gm.m_startedGame = true;
+    // Nothing placed yet: a balloon of the level coming into view must not start the
+    // placement (from the level's origin).
+    Balloon& authored = s.placed<Balloon>("pickups/ShieldBalloon", {0, 2});
+    s.step(2);
+    ASSERT_TRUE(authored.CanMove());
+    EXPECT_TRUE(pm.m_balloons.empty());
+    EXPECT_EQ(pm.m_nextSpawnPosition, Vec3(0, 0, 0));
+
+    // Nor does one shift a placement under way.
+    pm.StartPlacing();
+    ASSERT_EQ(pm.m_balloons.size(), 1u);
+    const Vec3 next = pm.m_nextSpawnPosition;
+    Balloon& another = s.placed<Balloon>("pickups/BoostBalloon", {1, 3});
+    s.step(2);
+    ASSERT_TRUE(another.CanMove());
+    EXPECT_EQ(pm.m_balloons.size(), 1u);
+    EXPECT_EQ(pm.m_nextSpawnPosition, next);
+    EXPECT_FALSE(pm.Owns(authored));
+}
+
+TEST(PowerupManager, PassedAndPoppedBalloonsGoBackAndAreUsedAgain) {
+    // The camera climbs 15 units a second for two minutes past the game's balloons, popping
+    // every other one it sees; the world stays the same size once every kind has its copies.
+    Scene s;
+    GameManager& gm = s.gameManager();
+    GameObject& cam = s.camera({0, 0, -10});
+    PowerupManager& pm = shippedManager(s);
+    s.step();
+    gm.m_startedGame = true;
+    pm.StartPlacing();
+    std::vector<Ref<Balloon>> popped;
+    size_t objects = 0;
+    int bodies = 0;
+    for (int frame = 1; frame <= 7200; ++frame) {
+        cam.translate({0, 15.f / 60, 0});
+        s.step();
+        for (const Ref<Balloon>& b : pm.m_balloons)
+            if (b && b->CanMove() && !b->IsPopped() &&
+                std::find(popped.begin(), popped.end(), b) == popped.end()) {
+                if (popped.size() % 2 == 0) b->PopBalloon();
+                popped.push_back(b);
+            }
+        if (frame == 2400) {
+            objects = s.w.objectCount();
+            bodies = s.w.physics().bodyCount();
+        }
+    }
+    const int placed = s.w.counters().get(RunStats::kBalloonsPlaced);
+    EXPECT_GE(placed, 50);
+    EXPECT_LE(pm.CopyCount(), 15);  // a few copies per kind, used again and again
+    EXPECT_LE(pm.m_balloons.size(), 3u);
+    EXPECT_EQ(s.w.objectCount(), objects);
+    EXPECT_EQ(s.w.physics().bodyCount(), bodies);
+    // Every balloon passed is back, switched off, and comes back whole.
+    for (const Ref<Balloon>& b : popped) {
+        if (!b || std::find(pm.m_balloons.begin(), pm.m_balloons.end(), b) != pm.m_balloons.end())
+            continue;
+        EXPECT_FALSE(b->gameObject().activeSelf());
+    }
+}
+
+TEST(PowerupManager, AReusedBalloonIsWholeAgainButOneWhoseBarrelLeftIsNotReused) {
+    Scene s;
+    GameManager& gm = s.gameManager();
+    GameObject& cam = s.camera({0, 0, -10});
+    PowerupManager& pm = shippedManager(s);
+    s.step();
+    gm.m_startedGame = true;
+    // One kind at a time: the magnet balloon, then the barrel balloon.
+    std::vector<PowerupManager::Powerup> all = pm.PowerupPrefabs;
+    pm.PowerupPrefabs = {all[1]};
+    pm.StartPlacing();
+    pm.PowerupPrefabs.clear();  // no next balloon when this one is seen
+    Balloon& magnet = *pm.m_balloons[0];
+    GameObject& load = *magnet.Collectible;
+    const Vec3 hang = load.localPosition();
+    cam.setPosition({0, magnet.gameObject().position().y, -10});
+    s.step();
+    load.GetComponent<Powerup>()->Collect();
+    magnet.PopBalloon();
+    load.setLocalPosition({3, 3, 0});  // as if a magnet had pulled it off
+    cam.translate({0, 30, 0});
+    s.step(2);
+    ASSERT_FALSE(magnet.gameObject().activeSelf());  // fallen below the view: back
+
+    EXPECT_TRUE(pm.m_balloons.empty());
+    pm.PowerupPrefabs = {all[1]};
+    ASSERT_EQ(pm.SpawnPowerup(), &magnet);  // the same copy, whole
+    EXPECT_TRUE(magnet.gameObject().activeSelf());
+    EXPECT_FALSE(magnet.IsPopped());
+    EXPECT_FALSE(magnet.CanMove());
+    EXPECT_TRUE(magnet.Visual->activeSelf());
+    EXPECT_EQ(magnet.Collectible.get(), &load);
+    EXPECT_TRUE(load.activeSelf());
+    EXPECT_FALSE(load.GetComponent<Powerup>()->IsCollected());
+    EXPECT_EQ(load.localPosition(), hang);
+    EXPECT_FALSE(magnet.IsCarriedObjectGone());
+
+    // A hanging barrel that caught the ball has left its balloon for the world.
+    pm.PowerupPrefabs = {all[4]};
+    pm.m_balloons.clear();
+    Balloon& carrier = *pm.SpawnPowerup();
+    Ref<GameObject> carrierObject(&carrier.gameObject());
+    auto* barrel = carrier.gameObject().GetComponentInChildren<AutoAimBarrel>();
+    ASSERT_NE(barrel, nullptr);
+    barrel->CatchCallback();
+    EXPECT_FALSE(carrier.CanCarryAgain());
+    EXPECT_TRUE(pm.TakeBack(carrier));
+    s.step();
+    EXPECT_FALSE(carrierObject);  // destroyed: it has nothing to carry any more
+    Balloon* fresh = pm.SpawnPowerup();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->gameObject().GetComponentInChildren<AutoAimBarrel>(), nullptr);
 }
 
 // --- The wiring into the ball and the balloons. These need the ball to collect the pickup zones

@@ -10,10 +10,8 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
 #include "platform/ui/UiTweenToggle.h"
-#include "run/Challenge.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
-#include "run/StageBuilder.h"
 #include "ui/HeadStartButton.h"
 #include "ui/MenuManager.h"
 #include "ui/MissionFeed.h"
@@ -47,18 +45,6 @@ namespace {
 
 void Trigger(const Ref<Animator>& anim, const std::string& trigger) {
     if (Animator* a = anim.get(); a && !trigger.empty()) a->SetTrigger(trigger);
-}
-
-// The height of the level being climbed: the built stage's top above the world origin (the
-// stand-in for the level manager's level height); 0 when no level is built.
-float LevelHeight(const World& world) {
-    const GameManager* gm = GameManager::InstanceIn(world);
-    const Challenge* start = gm ? gm->m_startChallenge.get() : nullptr;
-    const StageBuilder* builder =
-        start ? start->gameObject().GetComponentInChildren<StageBuilder>(true) : nullptr;
-    const GameObject* stage = builder ? builder->BuiltStage() : nullptr;
-    const Challenge* level = stage ? stage->GetComponent<Challenge>() : nullptr;
-    return level ? level->TopHeight() - gm->m_levelOffset.y : 0.f;
 }
 
 }  // namespace
@@ -198,7 +184,7 @@ void HUD::Update() {
     if (GameObject* parent = bar->gameObject().parent(); parent && parent->activeSelf() != levels)
         parent->SetActive(levels);
     if (!levels) return;
-    m_progressFill = ProgressFill(gm->HighestPoint(), LevelHeight(world()), m_progressFill);
+    m_progressFill = ProgressFill(gm->HighestPoint(), gm->LevelHeight(), m_progressFill);
     if (UiRect* rect = m_progressRect.get()) rect->sizeDelta.y = m_startingHeight * m_progressFill;
 }
 
