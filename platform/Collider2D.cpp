@@ -203,7 +203,7 @@ void Collider2D::addPolygon(std::vector<Vec2> ccw, std::vector<BodyShape>& out) 
 
 void CircleCollider2D::Fields(FieldList<CircleCollider2D>& f) {
     baseFields(f);
-    f.add("radius", &CircleCollider2D::radius);
+    f.add("radius", &CircleCollider2D::radius).within(0, limits::kCoordinate);
 }
 
 void CircleCollider2D::makeShapes(const Affine2& k, std::vector<BodyShape>& out) const {
@@ -219,7 +219,7 @@ void CircleCollider2D::makeShapes(const Affine2& k, std::vector<BodyShape>& out)
 
 void BoxCollider2D::Fields(FieldList<BoxCollider2D>& f) {
     baseFields(f);
-    f.add("size", &BoxCollider2D::size);
+    f.add("size", &BoxCollider2D::size).within(-limits::kCoordinate, limits::kCoordinate);
 }
 
 void BoxCollider2D::makeShapes(const Affine2& k, std::vector<BodyShape>& out) const {

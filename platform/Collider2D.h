@@ -54,10 +54,13 @@ class Collider2D : public Component {
     template <class T>
     static void baseFields(FieldList<T>& f) {
         f.add("isTrigger", static_cast<bool T::*>(&Collider2D::isTrigger));
-        f.add("offset", static_cast<Vec2 T::*>(&Collider2D::offset));
-        f.add("density", static_cast<float T::*>(&Collider2D::density));
-        f.add("friction", static_cast<float T::*>(&Collider2D::friction));
-        f.add("bounciness", static_cast<float T::*>(&Collider2D::bounciness));
+        f.add("offset", static_cast<Vec2 T::*>(&Collider2D::offset))
+            .within(-limits::kCoordinate, limits::kCoordinate);
+        f.add("density", static_cast<float T::*>(&Collider2D::density)).within(0, limits::kDensity);
+        f.add("friction", static_cast<float T::*>(&Collider2D::friction))
+            .within(0, limits::kFactor);
+        f.add("bounciness", static_cast<float T::*>(&Collider2D::bounciness))
+            .within(0, limits::kFactor);
     }
     // Appends the shapes in body space; `toBody` maps the object's local space to body space.
     virtual void makeShapes(const Affine2& toBody, std::vector<BodyShape>& out) const = 0;

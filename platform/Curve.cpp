@@ -90,7 +90,7 @@ using nlohmann::json;
 
 // A slope is a number, or "inf" / "-inf" for a step.
 float readTangent(const json& j) {
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number()) return detail::toFloat(j);
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
         if (s == "inf" || s == "Infinity") return std::numeric_limits<float>::infinity();
@@ -106,7 +106,7 @@ json writeTangent(float v) {
 
 float readNumber(const json& j, const char* what) {
     if (!j.is_number()) throw DataError(std::string("expected a number (") + what + ")");
-    return j.get<float>();
+    return detail::toFloat(j);
 }
 
 // One key; `hasIn` / `hasOut` tell whether the data gave the slopes.

@@ -37,11 +37,14 @@ json ParseDataText(const std::string& text, const std::string& file) {
     auto onEvent = [&](int, json::parse_event_t ev, json& parsed) {
         switch (ev) {
             case json::parse_event_t::object_start:
-                stack.emplace_back();
-                break;
             case json::parse_event_t::array_start:
+                // The parser itself has no limit, and code that walks the tree recurses.
+                if (stack.size() >= static_cast<size_t>(limits::kNesting))
+                    throw DataError(file, pointerOf(stack, stack.size()),
+                                    "nested deeper than " + std::to_string(limits::kNesting) +
+                                        " levels of lists and objects");
                 stack.emplace_back();
-                stack.back().array = true;
+                stack.back().array = ev == json::parse_event_t::array_start;
                 break;
             case json::parse_event_t::key: {
                 Frame& f = stack.back();
@@ -66,23 +69,64 @@ json ParseDataText(const std::string& text, const std::string& file) {
     };
     try {
         return json::parse(text, onEvent);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Every failure of the parser: bad syntax (its message has the line and column) and
+        // values it cannot hold, such as 1e999 (named by the place the parser had reached).
         std::string what = e.what();
         auto close = what.find("] ");
         if (what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
-        throw DataError(file, "", "malformed JSON: " + what);
+        if (dynamic_cast<const json::parse_error*>(&e))
+            throw DataError(file, "", "malformed JSON: " + what);
+        throw DataError(file, pointerOf(stack, stack.size()), "cannot read the value: " + what);
     }
 }
 
+namespace {
+bool findPointer(const json& at, const json& target, std::string& out) {
+    if (&at == &target) return true;
+    if (at.is_array()) {
+        for (size_t i = 0; i < at.size(); ++i)
+            if (findPointer(at[i], target, out)) {
+                out = "/" + std::to_string(i) + out;
+                return true;
+            }
+    } else if (at.is_object()) {
+        for (auto it = at.begin(); it != at.end(); ++it)
+            if (findPointer(*it, target, out)) {
+                out = "/" + DataError::escape(it.key()) + out;
+                return true;
+            }
+    }
+    return false;
+}
+}  // namespace
+
+std::string PointerTo(const json& root, const json& target) {
+    std::string out;
+    return findPointer(root, target, out) ? out : "";
+}
+
 json ReadDataFile(const std::filesystem::path& path, const std::string& file) {
+    // A pipe would block and a device may never end: only regular files, of a bounded size.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw DataError(file, "", "cannot read the file: not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DataError(file, "", std::string("cannot read the file: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > limits::kFileBytes)
+            throw DataError(
+                file, "",
+                "the file is larger than " + std::to_string(limits::kFileBytes >> 20) + " MiB");
+    }
     if (in.bad()) throw DataError(file, "", "cannot read the file");
-    return ParseDataText(text.str(), file);
+    return ParseDataText(text, file);
 }
 
 namespace {

@@ -4,8 +4,13 @@
 // with its own `Fields(StructFieldList<S>&)`), and references to objects and
 // components of the template being read (`Ref<T>`). Curves and template
 // references add their codecs in platform/Curve.h and platform/Prefab.h.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -111,12 +116,74 @@ struct PlainLoadContext : LoadContext {
 template <class M>
 struct Codec;
 
+// Bounds on authored values: what the physics can simulate, in a world a few thousand units
+// across. Values beyond them are refused where the data is read (or, for the world pose an object
+// gets from the whole tree above it, where a template is placed). docs/DATA_FORMAT.md lists them.
+namespace limits {
+inline constexpr double kCoordinate = 10000;         // positions, offsets, sizes, corners (units)
+inline constexpr double kWorldCoordinate = 100000;   // an object's world position when placed
+inline constexpr double kScale = 1000;               // a scale factor, alone or down a tree
+inline constexpr double kDegrees = 36000;            // an authored rotation (a hundred turns)
+inline constexpr double kSpeed = 10000;              // units per second
+inline constexpr double kAngularSpeed = 100000;      // degrees per second
+inline constexpr double kFactor = 1000;              // gravity scale, drag, friction, bounciness
+inline constexpr double kDensity = 10000;            // mass per square unit
+inline constexpr int kNesting = 128;                 // arrays and objects inside one another
+inline constexpr int kObjectDepth = 64;              // objects below objects, templates included
+inline constexpr int kTemplateChain = 32;            // template files read one inside another
+inline constexpr std::size_t kObjects = 100000;      // objects one copy of a template makes
+inline constexpr std::size_t kFileBytes = 16 << 20;  // the size of one data file
+}  // namespace limits
+
+namespace detail {
+// A number as written, for messages ("1e+300", "-1").
+inline std::string shown(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+// A number that a float can hold (any number the parser accepted is a finite double).
+inline float toFloat(const nlohmann::json& j) {
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw DataError("the number " + shown(d) + " is beyond the range of a float (3.4e38)");
+    return static_cast<float>(d);
+}
+}  // namespace detail
+
+// Refuses any number in `j` (the value itself, each coordinate of a vector, each entry of a list,
+// each field of a record) outside [lo, hi]; the error points at the number.
+inline void CheckRange(const nlohmann::json& j, double lo, double hi) {
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        if (!(d >= lo && d <= hi))
+            throw DataError("the number " + detail::shown(d) + " is out of range (" +
+                            detail::shown(lo) + " to " + detail::shown(hi) + ")");
+    } else if (j.is_array()) {
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                CheckRange(j[i], lo, hi);
+            } catch (const DataError& e) {
+                throw e.at(i);
+            }
+        }
+    } else if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            try {
+                CheckRange(*it, lo, hi);
+            } catch (const DataError& e) {
+                throw e.at(it.key());
+            }
+        }
+    }
+}
+
 template <>
 struct Codec<float> {
     static std::string name() { return "float"; }
     static void read(const nlohmann::json& j, float& v, LoadContext&) {
         if (!j.is_number()) throw DataError("expected a number");
-        v = j.get<float>();
+        v = detail::toFloat(j);
     }
     static nlohmann::json write(const float& v) { return v; }
 };
@@ -136,6 +203,11 @@ struct Codec<int> {
     static std::string name() { return "int"; }
     static void read(const nlohmann::json& j, int& v, LoadContext&) {
         if (!j.is_number_integer()) throw DataError("expected an integer");
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                              : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                    j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) throw DataError("the integer " + j.dump() + " is beyond the range of an int");
         v = j.get<int>();
     }
     static nlohmann::json write(const int& v) { return v; }
@@ -164,7 +236,7 @@ struct Codec<std::string> {
 namespace detail {
 inline float num(const nlohmann::json& j, const char* what) {
     if (!j.is_number()) throw DataError(std::string("expected a number for ") + what);
-    return j.get<float>();
+    return toFloat(j);
 }
 }  // namespace detail
 

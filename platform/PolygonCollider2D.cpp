@@ -114,7 +114,7 @@ bool tryMerge(const std::vector<Vec2>& p, const std::vector<Vec2>& q, std::vecto
 
 void PolygonCollider2D::Fields(FieldList<PolygonCollider2D>& f) {
     baseFields(f);
-    f.add("points", &PolygonCollider2D::points);
+    f.add("points", &PolygonCollider2D::points).within(-limits::kCoordinate, limits::kCoordinate);
 }
 
 std::string PolygonCollider2D::checkPoints(const std::vector<Vec2>& pts) {

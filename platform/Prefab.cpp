@@ -1,7 +1,10 @@
 #include "platform/Prefab.h"
 
+#include <cmath>
+#include <sstream>
 #include <stdexcept>
 
+#include "platform/DataFile.h"
 #include "platform/TypeRegistry.h"
 #include "platform/World.h"
 
@@ -13,6 +16,11 @@ std::vector<std::string> Prefab::rootComponentTypes() const {
     for (auto& c : nodes_[static_cast<size_t>(roots_.front())].components)
         out.push_back(c.type->name);
     return out;
+}
+
+std::string Prefab::pointerOf(int scope, const nlohmann::json* value) const {
+    const Scope& s = scopes_[static_cast<size_t>(scope)];
+    return s.doc && value ? PointerTo(*s.doc, *value) : "";
 }
 
 void Codec<TemplateRef>::read(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx) {
@@ -61,8 +69,13 @@ class InstanceContext : public LoadContext {
     const std::vector<GameObject*>& objs_;
 };
 
-// Builds every node detached, then sets the fields. Returns the roots.
-std::vector<GameObject*> build(World& world, const Prefab& p) {
+struct Built {
+    std::vector<GameObject*> objs;  // one per node
+    std::vector<GameObject*> roots;
+};
+
+// Builds every node detached, then sets the fields.
+Built build(World& world, const Prefab& p) {
     const auto& nodes = p.nodes();
     std::vector<GameObject*> objs(nodes.size(), nullptr);
     std::vector<GameObject*> roots;
@@ -101,12 +114,59 @@ std::vector<GameObject*> build(World& world, const Prefab& p) {
         for (GameObject* r : roots) world.DiscardDetached(*r);
         const std::string& file =
             current ? p.scopes()[static_cast<size_t>(current->scope)].file : p.file();
-        throw e.in(file, current ? current->where : "");
+        throw e.in(file, current ? p.pointerOf(current->scope, current->value) : "");
     } catch (...) {
         for (GameObject* r : roots) world.DiscardDetached(*r);
         throw;
     }
-    return roots;
+    return {std::move(objs), std::move(roots)};
+}
+
+std::string shown(float x, float y) {
+    std::ostringstream s;
+    s << "(" << x << ", " << y << ")";
+    return s.str();
+}
+
+// The world pose each new object will have under `parent`, before anything is attached: the
+// physics cannot simulate positions and scales beyond the limits, and a tree multiplies them (a
+// scale of 1e20 above a position of 1e20). Refusing leaves nothing behind.
+void checkPlacement(World& world, const Prefab& p, const Built& b, const GameObject* parent) {
+    const auto& nodes = p.nodes();
+    const Affine2 top = parent ? parent->worldMatrix() : Affine2{};
+    std::vector<Affine2> pose(nodes.size());
+    auto within = [](float v, double bound) { return std::fabs(v) <= bound; };  // NaN: false
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const GameObject& o = *b.objs[i];
+        const Affine2 local = Affine2::trs(o.localPosition().xy(), o.localEulerAngles().z,
+                                           {o.localScale().x, o.localScale().y});
+        const int up = nodes[i].parent;
+        pose[i] = (up < 0 ? top : pose[static_cast<size_t>(up)]) * local;
+        const Affine2& m = pose[i];
+        std::string why;
+        if (!within(m.tx, limits::kWorldCoordinate) || !within(m.ty, limits::kWorldCoordinate))
+            why = "would be placed at " + shown(m.tx, m.ty) + ", beyond " +
+                  detail::shown(limits::kWorldCoordinate) +
+                  " units from the origin (positions multiply by the scales above them)";
+        else if (!within(std::hypot(m.a, m.b), limits::kScale) ||
+                 !within(std::hypot(m.c, m.d), limits::kScale))
+            why = "would have a world scale of " +
+                  shown(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) + ", beyond " +
+                  detail::shown(limits::kScale) + " (scales multiply down the tree)";
+        if (why.empty()) continue;
+        for (GameObject* r : b.roots) world.DiscardDetached(*r);
+        const Prefab::Node& n = nodes[i];
+        const auto& scope = p.scopes()[static_cast<size_t>(n.scope)];
+        // An object of a placed template: say where it was placed too.
+        if (scope.root >= 0) {
+            const Prefab::Node& placed = nodes[static_cast<size_t>(scope.root)];
+            if (placed.scope != n.scope)
+                why += " (placed by " + p.scopes()[static_cast<size_t>(placed.scope)].file +
+                       " at " + p.pointerOf(placed.scope, placed.source) + ")";
+        }
+        throw DataError(scope.file, p.pointerOf(n.scope, n.source),
+                        "the object \"" + n.name + "\" " + why);
+    }
 }
 
 const Prefab& requireTemplate(const Prefab& p, GameObject* parent, World& world) {
@@ -121,7 +181,9 @@ const Prefab& requireTemplate(const Prefab& p, GameObject* parent, World& world)
 
 GameObject& Instantiate(World& world, const Prefab& prefab, GameObject* parent) {
     requireTemplate(prefab, parent, world);
-    GameObject& root = *build(world, prefab).front();
+    Built b = build(world, prefab);
+    checkPlacement(world, prefab, b, parent);
+    GameObject& root = *b.roots.front();
     world.Attach(root, parent);
     return root;
 }
@@ -129,7 +191,8 @@ GameObject& Instantiate(World& world, const Prefab& prefab, GameObject* parent) 
 GameObject& Instantiate(World& world, const Prefab& prefab, Vec3 position, float rotation,
                         GameObject* parent) {
     requireTemplate(prefab, parent, world);
-    GameObject& root = *build(world, prefab).front();
+    Built b = build(world, prefab);
+    GameObject& root = *b.roots.front();
     // The same arithmetic as GameObject::setPosition / setRotation, done before the
     // root joins its parent so that Awake already sees the final pose.
     Vec3 local = position;
@@ -146,14 +209,16 @@ GameObject& Instantiate(World& world, const Prefab& prefab, Vec3 position, float
     }
     root.setLocalPosition(local);
     root.setLocalEulerAngles(euler);
+    checkPlacement(world, prefab, b, parent);
     world.Attach(root, parent);
     return root;
 }
 
 std::vector<GameObject*> InstantiateScene(World& world, const Prefab& scene) {
-    std::vector<GameObject*> roots = build(world, scene);
-    for (GameObject* r : roots) world.Attach(*r, nullptr);
-    return roots;
+    Built b = build(world, scene);
+    checkPlacement(world, scene, b, nullptr);
+    for (GameObject* r : b.roots) world.Attach(*r, nullptr);
+    return b.roots;
 }
 
 }  // namespace cc

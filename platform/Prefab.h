@@ -31,8 +31,7 @@ class Prefab {
     struct Field {
         const FieldInfo* info = nullptr;
         const nlohmann::json* value = nullptr;  // inside one of the prefab's documents
-        int scope = 0;                          // the file whose references it uses
-        std::string where;                      // JSON pointer, for messages
+        int scope = 0;                          // the file it is written in (its references)
     };
     struct ComponentSpec {
         const TypeInfo* type = nullptr;
@@ -50,6 +49,9 @@ class Prefab {
         int parent = -1;  // -1: a root
         std::vector<int> children;
         std::vector<ComponentSpec> components;
+        // Where the object is written (an object, or a placement of a template), for messages.
+        const nlohmann::json* source = nullptr;
+        int scope = 0;
     };
     // The names that references in one file see: the file's root node (-1 for a
     // scene, whose references start at its root objects) and its ids. Every
@@ -59,7 +61,10 @@ class Prefab {
         std::string file;
         std::unordered_map<std::string, int> ids;
         std::unordered_map<std::string, int> refs;
+        const nlohmann::json* doc = nullptr;  // the file's document (kept alive by the prefab)
     };
+    // The JSON pointer of a value written in the file of scope `scope` (for messages).
+    std::string pointerOf(int scope, const nlohmann::json* value) const;
 
     // Resource path ("Pickups/Coin"), or the file's path when loaded from a file.
     const std::string& path() const { return path_; }
@@ -68,7 +73,7 @@ class Prefab {
     // The root object's name (a template) or the scene's name.
     const std::string& name() const { return name_; }
     bool isScene() const { return scene_; }
-    // Objects one instance makes (nested templates included).
+    // Objects one instance makes (nested templates included); at most limits::kObjects.
     size_t objectCount() const { return nodes_.size(); }
 
     // Registered type names of the components on the (first) root, in order.

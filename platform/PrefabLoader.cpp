@@ -3,8 +3,10 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "platform/Component.h"
 #include "platform/DataFile.h"
@@ -27,13 +29,6 @@ const std::vector<std::string> kOverrideKeys{"path",       "name",     "tag",   
                                              "components", "comment"};
 const std::vector<std::string> kSceneKeys{"scene", "objects", "comment"};
 
-std::string sub(const std::string& ptr, const std::string& key) {
-    return ptr + "/" + DataError::escape(key);
-}
-std::string sub(const std::string& ptr, size_t i) {
-    return ptr + "/" + std::to_string(i);
-}
-
 std::string inQuotes(const std::string& s) {
     return "\"" + s + "\"";
 }
@@ -50,7 +45,11 @@ std::string typeLabel(std::type_index t) {
 
 float number(const json& v) {
     if (!v.is_number()) throw DataError("expected a number");
-    return v.get<float>();
+    return detail::toFloat(v);
+}
+
+std::string count(size_t n) {
+    return std::to_string(n);
 }
 
 }  // namespace
@@ -89,7 +88,7 @@ PrefabLoader::PrefabLoader(const std::string& path, const std::string& file,
     : p_(std::make_shared<Prefab>()), templates_(t) {
     p_->path_ = path;
     p_->file_ = file;
-    p_->scopes_.push_back({-1, file, {}, {}});
+    p_->scopes_.push_back({-1, file, {}, {}, nullptr});
 }
 
 std::shared_ptr<const Prefab> PrefabLoader::Load(std::shared_ptr<const json> doc,
@@ -97,7 +96,10 @@ std::shared_ptr<const Prefab> PrefabLoader::Load(std::shared_ptr<const json> doc
                                                  const TemplateSource& templates) {
     PrefabLoader l(path, file, templates);
     l.p_->docs_.push_back(doc);
-    if (!doc->is_object()) l.fail("", "expected a template object or a scene object");
+    l.doc_ = doc.get();
+    l.p_->scopes_[0].doc = doc.get();
+    l.seenDocs_.insert(doc.get());
+    if (!doc->is_object()) l.fail(*doc, "expected a template object or a scene object");
     if (doc->contains("scene"))
         l.parseScene(*doc);
     else
@@ -106,11 +108,22 @@ std::shared_ptr<const Prefab> PrefabLoader::Load(std::shared_ptr<const json> doc
     return l.p_;
 }
 
-[[noreturn]] void PrefabLoader::fail(const std::string& ptr, const std::string& reason) const {
-    throw DataError(p_->file_, ptr, reason);
+// Places are JSON pointers worked out only here, for a message: reading keeps none.
+std::string PrefabLoader::pointer(const json& at) const {
+    return PointerTo(*doc_, at);
 }
 
-DataError PrefabLoader::located(const DataError& e, const std::string& ptr) const {
+[[noreturn]] void PrefabLoader::fail(const json& at, const std::string& reason) const {
+    throw DataError(p_->file_, pointer(at), reason);
+}
+
+[[noreturn]] void PrefabLoader::fail(const json& object, const std::string& key,
+                                     const std::string& reason) const {
+    throw DataError(p_->file_, pointer(object) + "/" + DataError::escape(key), reason);
+}
+
+DataError PrefabLoader::located(const DataError& e, const json& at) const {
+    const std::string ptr = pointer(at);
     if (e.file().empty()) return DataError(p_->file_, ptr + e.pointer(), e.reason());
     // An error inside another file: say where this one uses it.
     return DataError(
@@ -125,31 +138,37 @@ void PrefabLoader::parseScene(const json& doc) {
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
         if (key == "scene") {
-            if (!it->is_string()) fail("/scene", "expected the scene's name");
+            if (!it->is_string()) fail(*it, "expected the scene's name");
             p_->name_ = it->get<std::string>();
         } else if (key == "objects") {
-            if (!it->is_array()) fail("/objects", "expected a list of objects");
-            for (size_t i = 0; i < it->size(); ++i)
-                parseNode((*it)[i], sub("/objects", i), -1, false);
+            if (!it->is_array()) fail(*it, "expected a list of objects");
+            for (const json& o : *it) parseNode(o, -1, false);
         } else if (key != "comment") {
-            fail(sub("", key), "unknown key " + inQuotes(key) + DidYouMean(key, kSceneKeys));
+            fail(*it, "unknown key " + inQuotes(key) + DidYouMean(key, kSceneKeys));
         }
     }
 }
 
 void PrefabLoader::parseTemplate(const json& doc) {
-    parseNode(doc, "", -1, true);
+    parseNode(doc, -1, true);
     p_->scopes_[0].root = 0;
     p_->name_ = p_->nodes_[0].name;
 }
 
-int PrefabLoader::parseNode(const json& j, const std::string& ptr, int parent, bool isRoot) {
-    if (!j.is_object()) fail(ptr, "expected an object");
-    if (j.contains("template")) return placeTemplate(j, ptr, parent);
+int PrefabLoader::parseNode(const json& j, int parent, bool isRoot) {
+    if (!j.is_object()) fail(j, "expected an object");
+    const int depth = parent < 0 ? 0 : depth_[static_cast<size_t>(parent)] + 1;
+    if (depth >= limits::kObjectDepth)
+        fail(j, "objects nested deeper than " + count(limits::kObjectDepth) + " levels");
+    if (j.contains("template")) return placeTemplate(j, parent, depth);
+    if (p_->nodes_.size() >= limits::kObjects)
+        fail(j, "more than " + count(limits::kObjects) + " objects in one copy of this file");
 
     int idx = static_cast<int>(p_->nodes_.size());
     p_->nodes_.emplace_back();
+    depth_.push_back(depth);
     p_->nodes_.back().parent = parent;
+    p_->nodes_.back().source = &j;
     p_->nodes_.back().name =
         isRoot ? std::filesystem::path(p_->path_).stem().string() : std::string("GameObject");
     if (parent >= 0)
@@ -159,26 +178,23 @@ int PrefabLoader::parseNode(const json& j, const std::string& ptr, int parent, b
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (readCommon(idx, key, *it, ptr)) continue;
+        if (readCommon(idx, key, *it)) continue;
         if (key == "id") {
-            readId(idx, *it, sub(ptr, key));
+            readId(idx, *it);
         } else if (key == "components") {
-            if (!it->is_array()) fail(sub(ptr, key), "expected a list of components");
-            for (size_t i = 0; i < it->size(); ++i)
-                addComponent(idx, (*it)[i], sub(sub(ptr, key), i));
+            if (!it->is_array()) fail(*it, "expected a list of components");
+            for (const json& c : *it) addComponent(idx, c);
         } else if (key == "children") {
-            if (!it->is_array()) fail(sub(ptr, key), "expected a list of objects");
-            for (size_t i = 0; i < it->size(); ++i)
-                parseNode((*it)[i], sub(sub(ptr, key), i), idx, false);
+            if (!it->is_array()) fail(*it, "expected a list of objects");
+            for (const json& c : *it) parseNode(c, idx, false);
         } else if (key != "comment") {
-            fail(sub(ptr, key), "unknown key " + inQuotes(key) + DidYouMean(key, kNodeKeys));
+            fail(*it, "unknown key " + inQuotes(key) + DidYouMean(key, kNodeKeys));
         }
     }
     return idx;
 }
 
-bool PrefabLoader::readCommon(int node, const std::string& key, const json& v,
-                              const std::string& ptr) {
+bool PrefabLoader::readCommon(int node, const std::string& key, const json& v) {
     Prefab::Node& n = p_->nodes_[static_cast<size_t>(node)];
     PlainLoadContext plain;
     try {
@@ -193,17 +209,21 @@ bool PrefabLoader::readCommon(int node, const std::string& key, const json& v,
         } else if (key == "keepAlive") {
             Codec<bool>::read(v, n.keepAlive, plain);
         } else if (key == "position") {
+            // Transforms reach the physics: bounded to what a stage can hold.
+            CheckRange(v, -limits::kCoordinate, limits::kCoordinate);
             Codec<Vec3>::read(v, n.position, plain);
         } else if (key == "rotation") {
+            CheckRange(v, -limits::kDegrees, limits::kDegrees);
             if (v.is_number())
-                n.euler = {0, 0, v.get<float>()};
+                n.euler = {0, 0, number(v)};
             else if (v.is_array() && v.size() == 3)
                 Codec<Vec3>::read(v, n.euler, plain);
             else
                 throw DataError("expected degrees about z, or [x, y, z] degrees");
         } else if (key == "scale") {
+            CheckRange(v, -limits::kScale, limits::kScale);
             if (v.is_number())
-                n.scale = {v.get<float>(), v.get<float>(), v.get<float>()};
+                n.scale = {number(v), number(v), number(v)};
             else if (v.is_array() && v.size() == 2)
                 n.scale = {number(v[0]), number(v[1]), 1};
             else if (v.is_array() && v.size() == 3)
@@ -214,36 +234,35 @@ bool PrefabLoader::readCommon(int node, const std::string& key, const json& v,
             return false;
         }
     } catch (const DataError& e) {
-        throw located(e, sub(ptr, key));
+        throw located(e, v);
     }
     return true;
 }
 
-void PrefabLoader::readId(int node, const json& v, const std::string& ptr) {
-    if (!v.is_string() || v.get_ref<const std::string&>().empty())
-        fail(ptr, "expected an id string");
+void PrefabLoader::readId(int node, const json& v) {
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) fail(v, "expected an id string");
     const std::string& id = v.get_ref<const std::string&>();
     if (!p_->scopes_[0].ids.emplace(id, node).second)
-        fail(ptr, "the id " + inQuotes(id) + " is used twice");
+        fail(v, "the id " + inQuotes(id) + " is used twice");
 }
 
-void PrefabLoader::addComponent(int node, const json& c, const std::string& ptr) {
-    if (!c.is_object()) fail(ptr, R"(expected a component {"type": "Name", ...})");
+void PrefabLoader::addComponent(int node, const json& c) {
+    if (!c.is_object()) fail(c, R"(expected a component {"type": "Name", ...})");
     auto typeIt = c.find("type");
     if (typeIt == c.end() || !typeIt->is_string())
-        fail(sub(ptr, "type"), "a component needs its \"type\"");
+        fail(c, "type", "a component needs its \"type\"");
     const std::string& typeName = typeIt->get_ref<const std::string&>();
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
     if (!type)
-        fail(sub(ptr, "type"), "unknown component type " + inQuotes(typeName) +
-                                   DidYouMean(typeName, TypeRegistry::instance().names()));
+        fail(*typeIt, "unknown component type " + inQuotes(typeName) +
+                          DidYouMean(typeName, TypeRegistry::instance().names()));
     Prefab::ComponentSpec spec;
     spec.type = type;
     for (auto it = c.begin(); it != c.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "comment") continue;
         if (key == "enabled") {
-            if (!it->is_boolean()) fail(sub(ptr, key), "expected true or false");
+            if (!it->is_boolean()) fail(*it, "expected true or false");
             spec.enabled = it->get<bool>();
             continue;
         }
@@ -257,28 +276,31 @@ void PrefabLoader::addComponent(int node, const json& c, const std::string& ptr)
                 for (auto& n : names) all += (all.empty() ? "" : ", ") + n;
                 hint = names.empty() ? " (it has no fields)" : " (fields: " + all + ")";
             }
-            fail(sub(ptr, key), "unknown field " + inQuotes(key) + " of " + typeName + hint);
+            fail(*it, "unknown field " + inQuotes(key) + " of " + typeName + hint);
         }
-        spec.fields.push_back({f, &*it, 0, sub(ptr, key)});
-        pending_.push_back({type, f, &*it, sub(ptr, key)});
+        spec.fields.push_back({f, &*it, 0});
+        pending_.push_back({type, f, &*it});
     }
     p_->nodes_[static_cast<size_t>(node)].components.push_back(std::move(spec));
 }
 
 // ---------------------------------------------------------------- nested templates
 
-int PrefabLoader::placeTemplate(const json& j, const std::string& ptr, int parent) {
+int PrefabLoader::placeTemplate(const json& j, int parent, int depth) {
     const json& t = j["template"];
-    if (!t.is_string())
-        fail(sub(ptr, "template"), R"(expected a template path such as "Pickups/Coin")");
+    if (!t.is_string()) fail(t, R"(expected a template path such as "Pickups/Coin")");
     std::shared_ptr<const Prefab> nested;
     try {
         nested = templates_(t.get<std::string>());
     } catch (const DataError& e) {
-        throw located(e, sub(ptr, "template"));
+        throw located(e, t);
     }
-    if (nested->isScene())
-        fail(sub(ptr, "template"), inQuotes(nested->path()) + " is a scene, not a template");
+    if (nested->isScene()) fail(t, inQuotes(nested->path()) + " is a scene, not a template");
+    // Templates placing others ten times each multiply: refuse before copying.
+    if (p_->nodes_.size() + nested->nodes_.size() > limits::kObjects)
+        fail(t, "placing " + inQuotes(nested->path()) + " (" + count(nested->nodes_.size()) +
+                    " objects) makes more than " + count(limits::kObjects) +
+                    " objects in one copy of this file");
 
     // Copy the nested tree in, renumbered; its references stay bound to its own scopes.
     const int base = static_cast<int>(p_->nodes_.size());
@@ -290,82 +312,86 @@ int PrefabLoader::placeTemplate(const json& j, const std::string& ptr, int paren
         p_->scopes_.push_back(std::move(s));
     }
     for (Prefab::Node n : nested->nodes_) {
+        const int d = n.parent < 0 ? depth : depth_[static_cast<size_t>(n.parent + base)] + 1;
+        if (d >= limits::kObjectDepth)
+            fail(t, "placing " + inQuotes(nested->path()) + " here nests objects deeper than " +
+                        count(limits::kObjectDepth) + " levels");
+        depth_.push_back(d);
         n.parent = n.parent < 0 ? parent : n.parent + base;
+        n.scope += scopeBase;
         for (int& c : n.children) c += base;
         for (auto& comp : n.components)
             for (auto& f : comp.fields) f.scope += scopeBase;
         p_->nodes_.push_back(std::move(n));
     }
+    // The placed root is written here.
+    p_->nodes_[static_cast<size_t>(base)].source = &j;
+    p_->nodes_[static_cast<size_t>(base)].scope = 0;
     if (parent >= 0)
         p_->nodes_[static_cast<size_t>(parent)].children.push_back(base);
     else
         p_->roots_.push_back(base);
     p_->templates_.insert(nested->templates_.begin(), nested->templates_.end());
-    p_->docs_.insert(p_->docs_.end(), nested->docs_.begin(), nested->docs_.end());
+    for (const auto& d : nested->docs_)
+        if (seenDocs_.insert(d.get()).second) p_->docs_.push_back(d);
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "template" || key == "comment" || readCommon(base, key, *it, ptr)) continue;
+        if (key == "template" || key == "comment" || readCommon(base, key, *it)) continue;
         if (key == "id") {
-            readId(base, *it, sub(ptr, key));
+            readId(base, *it);
         } else if (key == "children") {
-            if (!it->is_array()) fail(sub(ptr, key), "expected a list of objects");
-            for (size_t i = 0; i < it->size(); ++i)
-                parseNode((*it)[i], sub(sub(ptr, key), i), base, false);
+            if (!it->is_array()) fail(*it, "expected a list of objects");
+            for (const json& c : *it) parseNode(c, base, false);
         } else if (key == "overrides") {
-            if (!it->is_array()) fail(sub(ptr, key), "expected a list of overrides");
-            for (size_t i = 0; i < it->size(); ++i)
-                applyOverride(base, (*it)[i], sub(sub(ptr, key), i), *nested);
+            if (!it->is_array()) fail(*it, "expected a list of overrides");
+            for (const json& o : *it) applyOverride(base, o, *nested);
         } else if (key == "components") {
-            fail(sub(ptr, key),
+            fail(*it,
                  "a placed template takes no \"components\"; change its fields with \"overrides\"");
         } else {
-            fail(sub(ptr, key), "unknown key " + inQuotes(key) + DidYouMean(key, kPlacementKeys));
+            fail(*it, "unknown key " + inQuotes(key) + DidYouMean(key, kPlacementKeys));
         }
     }
     return base;
 }
 
-void PrefabLoader::applyOverride(int base, const json& o, const std::string& ptr,
-                                 const Prefab& nested) {
-    if (!o.is_object()) fail(ptr, R"(expected an override {"path": "Child", ...})");
+void PrefabLoader::applyOverride(int base, const json& o, const Prefab& nested) {
+    if (!o.is_object()) fail(o, R"(expected an override {"path": "Child", ...})");
     int target = base;
     if (auto it = o.find("path"); it != o.end()) {
-        if (!it->is_string())
-            fail(sub(ptr, "path"), "expected a path of names inside the template");
+        if (!it->is_string()) fail(*it, "expected a path of names inside the template");
         std::string missing;
         target = walk(base, it->get<std::string>(), missing);
         if (target < 0) {
             const std::string& path = it->get_ref<const std::string&>();
-            fail(sub(ptr, "path"), "template " + inQuotes(nested.path()) + " has no object " +
-                                       inQuotes(path) +
-                                       (missing == path ? "" : " (no " + inQuotes(missing) + ")"));
+            fail(*it, "template " + inQuotes(nested.path()) + " has no object " + inQuotes(path) +
+                          (missing == path ? "" : " (no " + inQuotes(missing) + ")"));
         }
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "path" || key == "comment" || readCommon(target, key, *it, ptr)) continue;
+        if (key == "path" || key == "comment" || readCommon(target, key, *it)) continue;
         if (key == "components") {
-            if (!it->is_array()) fail(sub(ptr, key), "expected a list of components");
-            for (size_t i = 0; i < it->size(); ++i)
-                patchComponent(target, (*it)[i], sub(sub(ptr, key), i), nested);
+            if (!it->is_array()) fail(*it, "expected a list of components");
+            for (const json& c : *it) patchComponent(target, c, nested);
         } else {
-            fail(sub(ptr, key), "unknown key " + inQuotes(key) + DidYouMean(key, kOverrideKeys));
+            fail(*it, "unknown key " + inQuotes(key) + DidYouMean(key, kOverrideKeys));
         }
     }
 }
 
-void PrefabLoader::patchComponent(int node, const json& c, const std::string& ptr,
-                                  const Prefab& nested) {
-    if (!c.is_object()) fail(ptr, R"(expected {"type": "Name", "field": value, ...})");
+void PrefabLoader::patchComponent(int node, const json& c, const Prefab& nested) {
+    if (!c.is_object()) fail(c, R"(expected {"type": "Name", "field": value, ...})");
     auto typeIt = c.find("type");
     if (typeIt == c.end() || !typeIt->is_string())
-        fail(sub(ptr, "type"), "an override names the component's \"type\"");
+        fail(c, "type", "an override names the component's \"type\"");
     const std::string& typeName = typeIt->get_ref<const std::string&>();
     int index = 0;
     if (auto it = c.find("index"); it != c.end()) {
-        if (!it->is_number_integer() || it->get<int>() < 0)
-            fail(sub(ptr, "index"), "expected a component index 0, 1, ...");
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 ||
+            it->get<std::int64_t>() > std::numeric_limits<int>::max())
+            fail(*it, "expected a component index 0, 1, ...");
         index = it->get<int>();
     }
     Prefab::ComponentSpec* spec = nullptr;
@@ -376,16 +402,15 @@ void PrefabLoader::patchComponent(int node, const json& c, const std::string& pt
             break;
         }
     if (!spec)
-        fail(sub(ptr, "type"),
-             "template " + inQuotes(nested.path()) + " has no " +
-                 (index ? "component #" + std::to_string(index) + " of type " : "") +
-                 inQuotes(typeName) + " on " +
-                 inQuotes(p_->nodes_[static_cast<size_t>(node)].name));
+        fail(*typeIt, "template " + inQuotes(nested.path()) + " has no " +
+                          (index ? "component #" + std::to_string(index) + " of type " : "") +
+                          inQuotes(typeName) + " on " +
+                          inQuotes(p_->nodes_[static_cast<size_t>(node)].name));
     for (auto it = c.begin(); it != c.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "index" || key == "comment") continue;
         if (key == "enabled") {
-            if (!it->is_boolean()) fail(sub(ptr, key), "expected true or false");
+            if (!it->is_boolean()) fail(*it, "expected true or false");
             spec->enabled = it->get<bool>();
             continue;
         }
@@ -393,12 +418,12 @@ void PrefabLoader::patchComponent(int node, const json& c, const std::string& pt
         if (!f) {
             std::vector<std::string> names;
             for (auto& fi : spec->type->fields) names.push_back(fi.name);
-            fail(sub(ptr, key),
+            fail(*it,
                  "unknown field " + inQuotes(key) + " of " + typeName + DidYouMean(key, names));
         }
         std::erase_if(spec->fields, [&](const Prefab::Field& x) { return x.info == f; });
-        spec->fields.push_back({f, &*it, 0, sub(ptr, key)});
-        pending_.push_back({spec->type, f, &*it, sub(ptr, key)});
+        spec->fields.push_back({f, &*it, 0});
+        pending_.push_back({spec->type, f, &*it});
     }
 }
 
@@ -410,7 +435,7 @@ void PrefabLoader::checkFields() {
         try {
             f.info->read(scratch(f.type), *f.value, ctx);
         } catch (const DataError& e) {
-            throw located(e, f.where);
+            throw located(e, *f.value);
         }
     }
     scratch_.clear();

@@ -72,6 +72,11 @@ std::shared_ptr<const Prefab> Resources::load(const std::string& path) {
         for (auto it = from; it != loading_.end(); ++it) chain += *it + " -> ";
         throw DataError("template cycle: " + chain + path);
     }
+    // Each file read inside another is a level of recursion here.
+    if (loading_.size() >= static_cast<size_t>(limits::kTemplateChain))
+        throw DataError("templates placed inside one another more than " +
+                        std::to_string(limits::kTemplateChain) + " files deep (at \"" + path +
+                        "\")");
     std::filesystem::path file = fileOf(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))

@@ -41,11 +41,13 @@ float wrapDeg(float d) {
 
 void Rigidbody2D::Fields(FieldList<Rigidbody2D>& f) {
     f.add("bodyType", &Rigidbody2D::bodyType);
-    f.add("velocity", &Rigidbody2D::velocity);
-    f.add("angularVelocity", &Rigidbody2D::angularVelocity);
-    f.add("gravityScale", &Rigidbody2D::gravityScale);
-    f.add("drag", &Rigidbody2D::drag);
-    f.add("angularDrag", &Rigidbody2D::angularDrag);
+    // Bounded where the data is read: Box2D aborts on what it cannot simulate.
+    f.add("velocity", &Rigidbody2D::velocity).within(-limits::kSpeed, limits::kSpeed);
+    f.add("angularVelocity", &Rigidbody2D::angularVelocity)
+        .within(-limits::kAngularSpeed, limits::kAngularSpeed);
+    f.add("gravityScale", &Rigidbody2D::gravityScale).within(-limits::kFactor, limits::kFactor);
+    f.add("drag", &Rigidbody2D::drag).within(0, limits::kFactor);
+    f.add("angularDrag", &Rigidbody2D::angularDrag).within(0, limits::kFactor);
     f.add("m_freezePositionX", &Rigidbody2D::m_freezePositionX);
     f.add("m_freezePositionY", &Rigidbody2D::m_freezePositionY);
     f.add("m_freezeRotation", &Rigidbody2D::m_freezeRotation);

@@ -69,6 +69,17 @@ class FieldList {
         out_.push_back(std::move(f));
         return *this;
     }
+    // Refuses numbers outside [lo, hi] in the field added last: the value, each coordinate of a
+    // vector, each entry of a list. For values that reach the physics (see limits::).
+    FieldList& within(double lo, double hi) {
+        FieldInfo& f = out_.back();
+        f.read = [read = std::move(f.read), lo, hi](Component& c, const nlohmann::json& j,
+                                                    LoadContext& ctx) {
+            CheckRange(j, lo, hi);
+            read(c, j, ctx);
+        };
+        return *this;
+    }
 
   private:
     std::vector<FieldInfo>& out_;
