@@ -382,7 +382,11 @@ TEST(ShippedData, EveryFileLoadsFarWithinTheLimits) {
     std::string largestName;
     int files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(res.root())) {
-        if (e.path().extension() != ".json" || e.path().parent_path().filename() == "Art") continue;
+        // Art manifests, animation controllers, string tables and sound data are other formats.
+        const std::string dir = e.path().parent_path().filename().string();
+        if (e.path().extension() != ".json" || dir == "Art" || dir == "Anim" || dir == "Text" ||
+            dir == "Audio")
+            continue;
         const std::string rel = std::filesystem::relative(e.path(), res.root()).string();
         const std::string path = rel.substr(0, rel.size() - 5);
         std::shared_ptr<const Prefab> p;
