@@ -1,8 +1,8 @@
 // Laying out and drawing a HUD-sized interface tree in the software renderer at
-// 540 x 960: about 40 rectangles (bars, panels, icons, lives, cells), 10 texts
-// (the score changes every frame), a radial ring, a progress bar and a few
-// buttons. The interface's cost is the HUD frame less the empty frame (the
-// clear); the target is under 0.3 ms.
+// 540 x 960: about 40 rectangles (the top row, the mission notice, the level
+// progress bar with its ticks, icons, lives), 10 texts (the score changes every
+// frame), a radial ring and a few buttons. The interface's cost is the HUD frame less the empty
+// frame (the clear); the target is under 0.3 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -41,15 +41,12 @@ struct Hud {
     }
     UiSprite& img(GameObject& o, const std::string& sprite, Color c = {}) {
         UiSprite& s = o.AddComponent<UiSprite>();
-        if (getenv("NOSOLID") && sprite.empty()) s.setEnabled(false);
-        if (getenv("NOSPRITE") && !sprite.empty()) s.setEnabled(false);
         s.sprite = sprite;
         s.color = c;
         return s;
     }
     UiLabel& text(GameObject& o, const std::string& t, float size) {
         UiLabel& l = o.AddComponent<UiLabel>();
-        if (getenv("NOTEXT")) l.setEnabled(false);
         l.text = t;
         l.fontSize = size;
         ++texts;
@@ -60,8 +57,10 @@ struct Hud {
         world.makeCurrent();
         if (!withTree) return;
         canvas.AddComponent<UiCanvas>();
+        // The top of the screen: layout only, the game shows through.
         GameObject& bar = el("Bar", canvas, {0.5f, 1}, {540, 120}, {0, 0}, {0.5f, 1});
-        img(bar, "", {0.1f, 0.16f, 0.29f, 0.88f});
+        img(el("Plate", bar, {0.5f, 1}, {220, 100}, {50, -4}, {0.5f, 1}), "",
+            {0.1f, 0.16f, 0.29f, 0.5f});
         GameObject& scoreObj = el("Score", bar, {0.5f, 1}, {210, 64}, {50, -8}, {0.5f, 1});
         score = &text(scoreObj, "0", 54);
         score->outlineWidth = 3;
@@ -81,6 +80,7 @@ struct Hud {
         grid.cellSize = {36, 36};
         grid.spacing = {4, 0};
         for (int i = 0; i < 3; ++i) img(el("Life", lives, {0, 1}, {36, 36}, {}), "ui_life");
+        text(el("Extra", lives, {1, 0.5f}, {40, 36}, {}, {1, 0.5f}), "+2", 24);
         GameObject& pause = el("Pause", bar, {1, 0.5f}, {84, 84}, {-14, 0}, {1, 0.5f});
         img(pause, "ui_pause");
         pause.AddComponent<UiButton>();
@@ -111,12 +111,7 @@ struct Hud {
         img(head, "", {0.2f, 0.55f, 0.9f, 1});
         head.AddComponent<UiButton>();
         text(el("Label", head, {0.5f, 0.5f}, {140, 50}, {}), "BOOST x2", 26);
-        for (int i = 0; i < 3; ++i) {
-            GameObject& b =
-                el("Button", canvas, {0.5f, 0}, {150, 64}, {(i - 1) * 170.f, 24}, {0.5f, 0});
-            img(b, "", {0.24f, 0.6f, 0.3f, 1});
-            b.AddComponent<UiButton>();
-        }
+        text(el("Level", canvas, {0.5f, 1}, {200, 30}, {0, -262}, {0.5f, 1}), "LEVEL 12", 22);
         world.Step();
     }
 };
@@ -128,9 +123,8 @@ void frames(benchmark::State& state, bool withTree) {
     render.Render(hud.world, canvas.renderer());  // warm the caches
     int n = 0;
     for (auto _ : state) {
-        if (hud.score && getenv("SCORE")) hud.score->text = formatGrouped(1000 + 7 * (n % 400));
-        if (hud.ring && getenv("RING"))
-            hud.ring->fillAmount = 0.3f + 0.001f * static_cast<float>(n % 500);
+        if (hud.score) hud.score->text = formatGrouped(1000 + 7 * (n % 400));
+        if (hud.ring) hud.ring->fillAmount = 0.3f + 0.001f * static_cast<float>(n % 500);
         ++n;
         render.Render(hud.world, canvas.renderer());
         (void)canvas.pixel(0, 0);  // waits for the drawing to finish

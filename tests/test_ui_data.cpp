@@ -38,12 +38,12 @@ const char* const kDemo = R"json({
         {"type": "UiSprite", "color": "#1b2a49e0"}], "children": [
         {"name": "Score", "components": [
           {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-           "anchoredPosition": [50, -8], "sizeDelta": [210, 64]},
+           "anchoredPosition": [70, -8], "sizeDelta": [200, 64]},
           {"type": "UiLabel", "text": "12,345", "fontSize": 54, "outlineWidth": 3,
            "outlineColor": "#10182c"}]},
         {"name": "Best", "components": [
           {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-           "anchoredPosition": [50, -70], "sizeDelta": [210, 36]},
+           "anchoredPosition": [70, -70], "sizeDelta": [200, 36]},
           {"type": "UiLabel", "text": "BEST 48,210", "fontSize": 26, "color": "#ffd76a"}]},
         {"name": "Ring", "components": [
           {"type": "UiRect", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "anchoredPosition": [64, 0],
@@ -217,7 +217,9 @@ TEST_F(UiDataTest, TheDemoLaysOutOnEveryScreenShape) {
         Rgba8 p = canvas.screenPixel(10, static_cast<int>(bar.y1) - 3);
         EXPECT_LT(p.r, 60) << "the bar's dark blue";
         EXPECT_TRUE(canvas.savePng(path(c.file)));
-        if (const char* keep = std::getenv("CC_UI_SHOTS"))
+        if (const char* keep = std::getenv("CC_UI_SHOTS")) {
             EXPECT_TRUE(canvas.savePng(std::string(keep) + "/" + c.file));
+        }
+        render.ReleaseTextures();  // before the canvas's renderer goes
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/World.h"
 #include "platform/ui/Tween.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiGrid.h"
 #include "platform/ui/UiGroup.h"
@@ -136,6 +137,32 @@ TEST(UiScroll, SnappingRestsCentredOnTheNearestItem) {
     EXPECT_NEAR(s.offset(), 150 + 100 * (item - 3), 0.5f);
     EXPECT_EQ(s.view->nearestItem(), item);
     EXPECT_EQ(s.snapped.size(), 1u) << "snaps once per rest";
+}
+
+TEST(UiScroll, ADragThatStartsOnAButtonScrollsAndDoesNotClick) {
+    struct Case {
+        const char* what;
+        float moved;
+        bool clicks;
+    };
+    for (const Case& c : {Case{"a tap", 4, true}, Case{"a drag", 60, false}}) {
+        SCOPED_TRACE(c.what);
+        ScrollScene s;
+        GameObject& item = *s.content->gameObject().child(1);
+        UiButton& b = item.AddComponent<UiButton>();
+        int clicks = 0;
+        b.onClick.push_back([&](UiButton&) { ++clicks; });
+        s.w.Step();
+        const Vec2 at = item.GetComponent<UiRect>()->screenBounds().centre();
+        s.send(Type::PointerDown, at);
+        s.w.Step();
+        s.send(Type::PointerMove, at + Vec2{0, c.moved});
+        s.w.Step();
+        s.send(Type::PointerUp, at + Vec2{0, c.moved});
+        s.w.Step();
+        EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+        EXPECT_EQ(s.view->contentOffset().y > 20, !c.clicks);
+    }
 }
 
 // ------------------------------------------------------------------ tweens

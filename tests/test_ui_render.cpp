@@ -126,6 +126,40 @@ TEST_F(UiRenderTest, FillsCoverTheirShareFromTheirOrigin) {
     }
 }
 
+TEST_F(UiRenderTest, RadialFillsOfSpritesShowTheSweptPartOfTheArt) {
+    // The frame sprite over 200 x 200: red outside its green middle third.
+    UiRect& r = element("Ring", {170, 380}, {200, 200});
+    UiSprite& s = r.gameObject().AddComponent<UiSprite>();
+    s.sprite = "frame";
+    s.imageType = UiImageType::Filled;
+    s.fillMethod = FillMethod::Radial360;
+    struct Case {
+        float amount;
+        bool clockwise;
+        bool lit[4];  // top-right, bottom-right, bottom-left, top-left (in the red frame)
+    };
+    const Case cases[] = {{0.25f, true, {1, 0, 0, 0}},
+                          {0.6f, true, {1, 1, 0, 0}},
+                          {0.9f, false, {1, 1, 1, 1}},
+                          {0.3f, false, {0, 0, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << (c.clockwise ? " cw" : " ccw"));
+        s.fillAmount = c.amount;
+        s.fillClockwise = c.clockwise;
+        draw();
+        const Vec2 probes[4] = {{350, 560}, {350, 400}, {190, 400}, {190, 560}};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(near(canvas.screenPixel(static_cast<int>(probes[i].x),
+                                              static_cast<int>(probes[i].y)),
+                           255, 0, 0),
+                      c.lit[i])
+                << "probe " << i;
+        // The middle, just left of the top: the last part of a clockwise sweep, the
+        // first of an anticlockwise one.
+        EXPECT_EQ(near(canvas.screenPixel(260, 490), 0, 255, 0), !c.clockwise);
+    }
+}
+
 TEST_F(UiRenderTest, MasksClipChildrenAndGroupsFadeThem) {
     UiRect& window = element("Window", {100, 100}, {200, 200});
     window.gameObject().AddComponent<UiMask>();

@@ -164,3 +164,29 @@ TEST(UiText, TheShippedTablesAgreeAndTheDisplayFontCoversThem) {
         }
     }
 }
+
+class UiLanguageOption : public testing_support::ProgramTest {};
+
+TEST_F(UiLanguageOption, LangPicksATableAndRefusesAnUnknownCode) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> extra;
+        std::string env;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a table we have", {"--lang", "es"}, "", 0, ""},
+        {"an unknown code", {"--lang", "xx"}, "", 2, "unknown language 'xx' for --lang (have: en, es)"},
+        {"no value", {"--lang"}, "", 2, "--lang"},
+        {"the system's, without a table", {}, "LC_ALL=tlh_QO.UTF-8 ", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--headless", "--frames", "2", "--data-dir", path("data")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        testing_support::RunResult r = run(args, c.env);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}

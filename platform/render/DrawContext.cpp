@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL_image.h>
+
 #include "platform/render/ArtManifest.h"
 
 namespace cc {
@@ -151,9 +153,11 @@ void DrawContext::fillRect(const Affine2& m, LocalRect r, Color col) {
     if (stats) ++stats->drawn;
     if (axisAligned(m)) {
         SDL_Color s = toSdl(col);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(sdl, s.r, s.g, s.b, s.a);
         SDL_FRect f{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        // Opaque: a plain fill, far cheaper than a blend on a software renderer.
+        if (s.a < 255 && !accelerated && blendStrips(b, s)) return;
+        SDL_SetRenderDrawBlendMode(sdl, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl, s.r, s.g, s.b, s.a);
         SDL_RenderFillRectF(sdl, &f);
         return;
     }
@@ -161,6 +165,172 @@ void DrawContext::fillRect(const Affine2& m, LocalRect r, Color col) {
     for (auto& p : c) addVertex(p, col);
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     flush();
+}
+
+DrawContext::SolidStrip* DrawContext::solidStrip(std::uint32_t rgb, int width) {
+    if (stripOwner_ != sdl) {
+        releaseTextures();
+        stripOwner_ = sdl;
+    }
+    ++stripClock_;
+    for (auto& st : strips_)
+        if (st.rgb == rgb && st.w >= width) {
+            st.used = stripClock_;
+            return &st;
+        }
+    SolidStrip* slot = nullptr;
+    for (auto& st : strips_)
+        if (st.rgb == rgb) slot = &st;  // too narrow: remade wider
+    if (!slot && strips_.size() < kStrips) slot = &strips_.emplace_back();
+    if (!slot)
+        slot = &*std::min_element(
+            strips_.begin(), strips_.end(),
+            [](const SolidStrip& a, const SolidStrip& b) { return a.used < b.used; });
+    if (slot->tex) SDL_DestroyTexture(slot->tex);
+    *slot = {};
+    // No alpha channel: SDL then blends with the texture's constant alpha alone.
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 64), kStripRows, 32,
+                                                       SDL_PIXELFORMAT_RGB888);
+    if (!surf) return nullptr;
+    SDL_FillRect(surf, nullptr, rgb & 0xFFFFFFu);
+    slot->tex = SDL_CreateTextureFromSurface(sdl, surf);
+    slot->w = surf->w;
+    slot->h = surf->h;
+    SDL_FreeSurface(surf);
+    if (!slot->tex) return nullptr;
+    slot->rgb = rgb;
+    slot->used = stripClock_;
+    SDL_SetTextureBlendMode(slot->tex, SDL_BLENDMODE_BLEND);
+    return slot;
+}
+
+bool DrawContext::blendStrips(const PixelRect& b, SDL_Color c) {
+    const int x0 = static_cast<int>(std::lround(b.x0)), y0 = static_cast<int>(std::lround(b.y0));
+    const int x1 = static_cast<int>(std::lround(b.x1)), y1 = static_cast<int>(std::lround(b.y1));
+    if (x1 <= x0 || y1 <= y0) return true;
+    const std::uint32_t rgb = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    SolidStrip* st = solidStrip(rgb, x1 - x0);
+    if (!st) return false;
+    SDL_SetTextureAlphaMod(st->tex, c.a);
+    for (int y = y0; y < y1; y += st->h) {
+        const int rows = std::min(st->h, y1 - y);
+        SDL_Rect src{0, 0, x1 - x0, rows};
+        SDL_Rect dst{x0, y, x1 - x0, rows};
+        SDL_RenderCopy(sdl, st->tex, &src, &dst);
+    }
+    return true;
+}
+
+bool DrawContext::drawRadialSprite(const std::string& name, const Affine2& m, LocalRect r,
+                                   float startDeg, float sweepDeg, bool clockwise, Color tint) {
+    if (accelerated || !art || !axisAligned(m) || m.a <= 0 || m.d >= 0) return false;
+    const ArtSprite* sprite = art->find(name);
+    if (!sprite) return false;
+    Vec2 c[4];
+    mapCorners(m, r, c);
+    const PixelRect b = boundsOf(c, 4);
+    if (cull(b)) return true;
+    const int x0 = static_cast<int>(std::lround(b.x0)), y0 = static_cast<int>(std::lround(b.y0));
+    const int w = static_cast<int>(std::lround(b.x1)) - x0;
+    const int h = static_cast<int>(std::lround(b.y1)) - y0;
+    if (w <= 0 || h <= 0 || w > 1024 || h > 1024) return false;
+    if (stripOwner_ != sdl) {
+        releaseTextures();
+        stripOwner_ = sdl;
+    }
+    ++stripClock_;
+    RadialSprite* e = nullptr;
+    for (auto& x : radials_)
+        if (x.name == name && x.w == w && x.h == h) e = &x;
+    if (!e) {
+        if (radials_.size() < kRadials) {
+            e = &radials_.emplace_back();
+        } else {
+            e = &*std::min_element(
+                radials_.begin(), radials_.end(),
+                [](const RadialSprite& p, const RadialSprite& q) { return p.used < q.used; });
+            if (e->tex) SDL_DestroyTexture(e->tex);
+            *e = {};
+        }
+        // Rasterised at exactly the size drawn.
+        SDL_Surface* svg = nullptr;
+        if (SDL_RWops* rw = SDL_RWFromFile(art->pathOf(*sprite).c_str(), "rb")) {
+            svg = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+        SDL_Surface* argb =
+            svg ? SDL_ConvertSurfaceFormat(svg, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (svg) SDL_FreeSurface(svg);
+        if (!argb) return false;
+        e->name = name;
+        e->w = w;
+        e->h = h;
+        e->pixels.assign(static_cast<size_t>(w) * h, 0);
+        e->angle.resize(e->pixels.size());
+        // The art may come out smaller on one side (its own aspect): centred.
+        const int ox = (w - argb->w) / 2, oy = (h - argb->h) / 2;
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h && y + oy < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w && x + ox < w; ++x)
+                if (x + ox >= 0 && y + oy >= 0)
+                    e->pixels[static_cast<size_t>(y + oy) * w + (x + ox)] = row[x];
+        }
+        SDL_UnlockSurface(argb);
+        SDL_FreeSurface(argb);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Normalised to the square [-1, 1]^2, y up, like the triangle fan.
+                const float qx = (x + 0.5f - w * 0.5f) / (w * 0.5f);
+                const float qy = (h * 0.5f - (y + 0.5f)) / (h * 0.5f);
+                float a = std::atan2(qx, qy) * kRad2Deg;
+                if (a < 0) a += 360;
+                e->angle[static_cast<size_t>(y) * w + x] = a;
+            }
+        e->tex =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!e->tex) return false;
+        SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
+    }
+    e->used = stripClock_;
+    if (e->start != startDeg || e->sweep != sweepDeg || e->clockwise != clockwise) {
+        void* out = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(e->tex, nullptr, &out, &pitch) != 0) return false;
+        for (int y = 0; y < h; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) + y * pitch);
+            const size_t base = static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                float rel =
+                    clockwise ? e->angle[base + x] - startDeg : startDeg - e->angle[base + x];
+                rel = std::fmod(rel + 720.f, 360.f);
+                row[x] = rel <= sweepDeg ? e->pixels[base + x] : 0u;
+            }
+        }
+        SDL_UnlockTexture(e->tex);
+        e->start = startDeg;
+        e->sweep = sweepDeg;
+        e->clockwise = clockwise;
+    }
+    SDL_Color t = toSdl(tint);
+    SDL_SetTextureColorMod(e->tex, t.r, t.g, t.b);
+    SDL_SetTextureAlphaMod(e->tex, t.a);
+    SDL_Rect dst{x0, y0, w, h};
+    SDL_RenderCopy(sdl, e->tex, nullptr, &dst);
+    if (stats) ++stats->drawn;
+    return true;
+}
+
+void DrawContext::releaseTextures() {
+    for (auto& st : strips_)
+        if (st.tex) SDL_DestroyTexture(st.tex);
+    strips_.clear();
+    for (auto& x : radials_)
+        if (x.tex) SDL_DestroyTexture(x.tex);
+    radials_.clear();
+    stripOwner_ = nullptr;
 }
 
 void DrawContext::drawRibbon(const std::vector<RibbonPoint>& in) {

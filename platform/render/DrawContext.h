@@ -4,6 +4,7 @@
 // (y down) of the camera being drawn. Internal to the render folder.
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,48 @@ struct DrawContext {
     }
     void flush(SDL_Texture* tex = nullptr);
 
+    // Part of a sprite swept from `startDeg` (clockwise from the top) through
+    // `sweepDeg`, clockwise or not, over the rectangle `r` placed by `m`: a
+    // software renderer's radial fill (an upright rectangle only), masked on the
+    // CPU into a texture kept per sprite and size. False when it cannot (then
+    // draw the fill as triangles).
+    bool drawRadialSprite(const std::string& name, const Affine2& m, LocalRect r, float startDeg,
+                          float sweepDeg, bool clockwise, Color tint);
+
+    // Textures the context made itself (the strips of translucent fills). They
+    // belong to the SDL renderer last drawn into, like the caches' textures.
+    void releaseTextures();
+    ~DrawContext() { releaseTextures(); }
+
   private:
+    // Translucent fills on a software renderer: SDL blends a filled rectangle one
+    // pixel at a time with divisions, but blits an opaque texture with a constant
+    // alpha in wide steps. Solid strips by colour, a few kept.
+    struct SolidStrip {
+        std::uint32_t rgb = 0;
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+    };
+    static constexpr int kStripRows = 32;
+    static constexpr size_t kStrips = 8;
+    SolidStrip* solidStrip(std::uint32_t rgb, int width);
+    bool blendStrips(const PixelRect& b, SDL_Color c);
+    std::vector<SolidStrip> strips_;
+    struct RadialSprite {
+        std::string name;
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> pixels;  // the sprite, premasking
+        std::vector<float> angle;           // each pixel's angle, clockwise from the top
+        SDL_Texture* tex = nullptr;         // streaming, the masked pixels
+        float start = -1, sweep = -1;
+        bool clockwise = true;
+        std::uint64_t used = 0;
+    };
+    static constexpr size_t kRadials = 8;
+    std::vector<RadialSprite> radials_;
+    SDL_Renderer* stripOwner_ = nullptr;
+    std::uint64_t stripClock_ = 0;
     // drawRibbon's working space.
     std::vector<size_t> keep_;
     std::vector<RibbonPoint> split_;

@@ -48,6 +48,7 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::ReleaseTextures() {
     textures_->release();
     text_->release();
+    if (ctx_) ctx_->releaseTextures();
 }
 
 void RenderSystem::setSortingLayers(std::vector<std::string> layers) {

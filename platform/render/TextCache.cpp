@@ -129,11 +129,13 @@ int TextCache::lineHeight(int pixelSize) {
     return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
-Texture TextCache::get(const std::string& text, int pixelSize, int outline) {
+Texture TextCache::get(const std::string& text, int pixelSize, int outline, std::uint32_t rgb) {
     if (text.empty() || !ttfReady_ || !renderer_) return {};
     pixelSize = std::clamp(pixelSize, 2, 1024);
     outline = std::clamp(outline, 0, 64);
-    std::string key = std::to_string(pixelSize) + '/' + std::to_string(outline) + '\x1f' + text;
+    rgb &= 0xFFFFFFu;
+    std::string key = std::to_string(pixelSize) + '/' + std::to_string(outline) + '/' +
+                      std::to_string(rgb) + '\x1f' + text;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return it->second->t;
@@ -143,10 +145,11 @@ Texture TextCache::get(const std::string& text, int pixelSize, int outline) {
 
     Texture t;
     if (f) {
-        SDL_Color white{255, 255, 255, 255};
+        SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                      static_cast<Uint8>(rgb), 255};
         SDL_Surface* s = text.find('\n') == std::string::npos
-                             ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
-                             : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+                             ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
+                             : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0);
         if (s) {
             t.tex = SDL_CreateTextureFromSurface(renderer_, s);
             t.w = s->w;

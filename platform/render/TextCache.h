@@ -1,9 +1,8 @@
 #pragma once
 // Fonts and text textures for one SDL renderer. The display font is Quicksand
 // Bold with DejaVu Sans Bold as the fallback (whole strings fall back when the
-// display font lacks a glyph). Glyphs are rendered white and tinted when drawn,
-// so one texture per (string, pixel size) serves every colour; a small LRU
-// keeps a changing score cheap.
+// display font lacks a glyph). Glyphs are rendered white and tinted when drawn
+// unless a colour is asked for; a small LRU keeps a changing score cheap.
 #include <cstdint>
 #include <list>
 #include <string>
@@ -31,8 +30,11 @@ class TextCache {
     // The text at `pixelSize` (font size in pixels); an empty texture for empty
     // text or when no font could be opened. With `outline` (pixels) it is the
     // glyphs' outline that many pixels wide, to draw under the plain run.
-    // Cached by (font, pixel size, outline, string).
-    Texture get(const std::string& text, int pixelSize, int outline = 0);
+    // `rgb` colours the glyphs (white by default, to be tinted when drawn; a
+    // run in its final colour blits faster on a software renderer). Cached by
+    // (font, pixel size, outline, colour, string).
+    Texture get(const std::string& text, int pixelSize, int outline = 0,
+                std::uint32_t rgb = 0xFFFFFF);
     // The width in pixels of a one-line text (no renderer needed).
     int measure(const std::string& text, int pixelSize);
     // The distance between the baselines of two lines, in pixels.

@@ -1,7 +1,9 @@
 #include "platform/ui/UiLabel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/DrawContext.h"
 #include "platform/render/TextCache.h"
@@ -32,6 +34,15 @@ void breakWord(TextCache& fonts, const std::string& word, int px, float maxWidth
         i += n;
     }
     rest = piece;
+}
+
+// Digits and the marks that go with them: a score, a count, a timer.
+bool isCounter(const std::string& line) {
+    if (line.size() > 24) return false;
+    for (char c : line)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr(",.:+-x/% ", c))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -124,42 +135,68 @@ void UiLabel::drawUi(DrawContext& ctx, const UiNode& node) const {
     const Affine2 flip{1, 0, 0, -1, 0, 0};  // pixels with y up, for snapped drawing
     const LocalRect uv{0, 1, 1, 0};
 
+    // The colour goes into the rendered run (software blits it without a colour
+    // pass); only the alpha is applied when drawing.
+    auto rgbOf = [](Color c) {
+        auto ch = [](float v) { return static_cast<std::uint32_t>(std::lround(clamp01(v) * 255)); };
+        return (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
+    };
+    const float fade = node.alpha * stateTint.a;
     for (const std::string& line : L.lines) {
         const float lineTop = top;
         top -= lineH;
         if (line.empty()) continue;
-        const Texture t = ctx.text->get(line, px);
-        if (!t.tex) continue;
-        const float w = t.w / kx, h = t.h / ky;
+        // A counter (digits and separators) changes every frame: it is drawn from
+        // cached glyphs instead of a new run per value.
+        const bool glyphwise = isCounter(line);
+        auto runWidthPx = [&](std::uint32_t rgb) {
+            if (!glyphwise) return ctx.text->get(line, px, 0, rgb).w;
+            int w = 0;
+            for (char ch : line) w += ctx.text->get(std::string(1, ch), px, 0, rgb).w;
+            return w;
+        };
+        const std::uint32_t ink = rgbOf(tint);
+        const int wPx = runWidthPx(ink);
+        if (wPx <= 0) continue;
+        const float w = wPx / kx;
+        const float hUnits = static_cast<float>(ctx.text->lineHeight(px)) / ky;
         const float x0 = col == 0 ? r.x0 : col == 1 ? r.centre().x - w * 0.5f : r.x1 - w;
-        // The run's box is its line's box: rendered runs are a line high.
-        const float y1 = lineTop - (lineH - h) * 0.5f;
-        auto drawRun = [&](const Texture& tex, Vec2 offsetUnits, float growPx, Color c) {
-            if (c.a <= 0 || !tex.tex) return;
+        const float y1 = lineTop - (lineH - hUnits) * 0.5f;
+        // Draws one run (or one glyph) whose left edge is `dxPx` pixels into the line.
+        auto drawPiece = [&](const Texture& tex, float dxPx, Vec2 offsetUnits, float growPx,
+                             float alpha) {
+            if (alpha <= 0 || !tex.tex) return;
+            const Color c{1, 1, 1, alpha};
             if (axisAligned) {
                 // Whole pixels keep glyphs crisp.
                 Vec2 p = m.point({x0 + offsetUnits.x, y1 + offsetUnits.y});
-                const float px0 = std::round(p.x - growPx), py0 = std::round(p.y - growPx);
+                const float px0 = std::round(p.x + dxPx - growPx), py0 = std::round(p.y - growPx);
                 ctx.drawTexture(tex, flip, {px0, -(py0 + tex.h), px0 + tex.w, -py0}, uv, c);
             } else {
-                const float gx = growPx / kx, gy = growPx / ky;
-                ctx.drawTexture(tex, m,
-                                {x0 + offsetUnits.x - gx, y1 + offsetUnits.y - h - gy,
-                                 x0 + offsetUnits.x + w + gx, y1 + offsetUnits.y + gy},
-                                uv, c);
+                const float gx = growPx / kx, gy = growPx / ky, dx = dxPx / kx;
+                const float tw = tex.w / kx, th = tex.h / ky;
+                const float left = x0 + dx + offsetUnits.x - gx, topY = y1 + offsetUnits.y + gy;
+                ctx.drawTexture(tex, m, {left, topY - th, left + tw, topY}, uv, c);
             }
         };
-        if (shadowColor.a > 0) {
-            Color sc = shadowColor;
-            sc.a *= node.alpha * stateTint.a;
-            drawRun(t, shadowOffset, 0, sc);
-        }
-        if (outlinePx > 0) {
-            Color oc = outlineColor;
-            oc.a *= node.alpha * stateTint.a;
-            drawRun(ctx.text->get(line, px, outlinePx), {}, static_cast<float>(outlinePx), oc);
-        }
-        drawRun(t, {}, 0, tint);
+        auto drawLine = [&](int outline, std::uint32_t rgb, Vec2 offsetUnits, float alpha) {
+            if (alpha <= 0) return;
+            if (!glyphwise) {
+                drawPiece(ctx.text->get(line, px, outline, rgb), 0, offsetUnits,
+                          static_cast<float>(outline), alpha);
+                return;
+            }
+            float dx = 0;
+            for (char ch : line) {
+                const std::string g(1, ch);
+                drawPiece(ctx.text->get(g, px, outline, rgb), dx, offsetUnits,
+                          static_cast<float>(outline), alpha);
+                dx += static_cast<float>(ctx.text->get(g, px, 0, rgb).w);
+            }
+        };
+        if (shadowColor.a > 0) drawLine(0, rgbOf(shadowColor), shadowOffset, shadowColor.a * fade);
+        if (outlinePx > 0) drawLine(outlinePx, rgbOf(outlineColor), {}, outlineColor.a * fade);
+        drawLine(0, ink, {}, tint.a);
     }
 }
 

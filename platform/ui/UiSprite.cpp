@@ -151,12 +151,16 @@ void UiSprite::drawFilled(DrawContext& ctx, const Affine2& m, const UiBox& r, Co
         return;
     }
 
+    const float start = 90.f * static_cast<float>(((fillOrigin % 4) + 4) % 4);
+    const float sweep = 360.f * fill;
+    // A software renderer masks the sprite on the CPU: far cheaper than triangles.
+    if (!name.empty() &&
+        ctx.drawRadialSprite(name, m, {r.x0, r.y0, r.x1, r.y1}, start, sweep, fillClockwise, tint))
+        return;
     // Radial: a fan from the centre over the swept part of the rectangle's outline.
     Vec2 corners[4];
     mapCorners(m, {r.x0, r.y0, r.x1, r.y1}, corners);
     if (ctx.cull(boundsOf(corners, 4))) return;
-    const float start = 90.f * static_cast<float>(((fillOrigin % 4) + 4) % 4);
-    const float sweep = 360.f * fill;
     const float dir = fillClockwise ? 1.f : -1.f;
     float angles[12];
     int count = 0;
