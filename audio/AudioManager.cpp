@@ -12,6 +12,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioMixerGroup.h"
+#include "progression/StatisticManager.h"
 
 namespace cc {
 
@@ -30,7 +31,9 @@ void AudioManager::Fields(FieldList<AudioManager>& f) {
         .add("m_allSounds", &AudioManager::m_allSounds)
         .add("m_disabled", &AudioManager::m_disabled)
         .add("m_currentSnapshot", &AudioManager::m_currentSnapshot)
-        .add("m_objectParent", &AudioManager::m_objectParent);
+        .add("m_objectParent", &AudioManager::m_objectParent)
+        .add("m_menuMusicPlayer", &AudioManager::m_menuMusicPlayer)
+        .add("m_gameMusicPlayer", &AudioManager::m_gameMusicPlayer);
 }
 
 AudioManager* AudioManager::Instance() {
@@ -170,6 +173,28 @@ void AudioManager::TransitionToSnapshot(const std::string& name, float transitio
         return;
     }
     m_currentSnapshot = name;
+}
+
+std::string AudioManager::SnapshotFor(MixContext context, bool musicOn, bool sfxOn) {
+    if (!musicOn && !sfxOn) return "Ads";
+    const char* base = context == MixContext::Menu   ? "MainMenu"
+                       : context == MixContext::Game ? "Game"
+                                                     : "PauseMenu";
+    return std::string(base) + (musicOn && sfxOn ? "" : (musicOn ? "MusicOnly" : "SFXOnly"));
+}
+
+std::string AudioManager::SnapshotFor(MixContext context) const {
+    bool musicOn = true, sfxOn = true;
+    if (auto* stats = StatisticManager::InstanceIn(world())) {
+        musicOn = stats->GetInt(StatisticManager::DISABLED_MUSIC, 0) == 0;
+        sfxOn = stats->GetInt(StatisticManager::DISABLED_SFX, 0) == 0;
+    }
+    return SnapshotFor(context, musicOn, sfxOn);
+}
+
+void AudioManager::TransitionToContext(MixContext context, float seconds) {
+    const std::string name = SnapshotFor(context);
+    if (name != m_currentSnapshot) TransitionToSnapshot(name, seconds);
 }
 
 void AudioManager::FadeAudioClip(AudioSourceObject* sourceObj, float toValue, float time) {

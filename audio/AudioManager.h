@@ -41,6 +41,12 @@ class AudioManager : public MonoSingleton<AudioManager> {
     bool m_disabled = false;
     std::string m_currentSnapshot;
     Ref<GameObject> m_objectParent;  // holder of the pooled sources
+    Ref<AudioPlayer> m_menuMusicPlayer;  // MenuMusic, played by the menu stack
+    Ref<AudioPlayer> m_gameMusicPlayer;  // GameMusic, played by the menu stack (the HUD)
+
+    // Where the mix is asked for: the menus, a run, or the pause family (pause and revive
+    // menus, and the main and character menus after a switch is toggled there).
+    enum class MixContext { Menu, Game, Pause };
 
     static void Fields(FieldList<AudioManager>& f);
 
@@ -71,6 +77,16 @@ class AudioManager : public MonoSingleton<AudioManager> {
     // Moves the mixer to the named snapshot over `transitionTime` seconds (real time).
     void TransitionToSnapshot(const std::string& name, float transitionTime);
     const std::string& GetCurrentSnapshot() const { return m_currentSnapshot; }
+
+    // The snapshot of a context for the music and effects switches: "MainMenu",
+    // "MainMenuSFXOnly" (music off), "MainMenuMusicOnly" (effects off), "Ads" (both off); the
+    // same for "Game..." and "PauseMenu...".
+    static std::string SnapshotFor(MixContext context, bool musicOn, bool sfxOn);
+    // The same for the switches as stored (statistics DISABLED_MUSIC and DISABLED_SFX; both on
+    // without a statistics manager).
+    std::string SnapshotFor(MixContext context) const;
+    // Moves to the context's snapshot over `seconds` unless it is the current one already.
+    void TransitionToContext(MixContext context, float seconds);
 
     void FadeAudioClip(AudioSourceObject* sourceObj, float toValue, float time);
     void ReturnAudioSourceToList(AudioSourceObject& audSource);

@@ -141,6 +141,9 @@ int sfx(const fs::path& cataloguePath, const fs::path& resources) {
                                             {"type", "AudioMixer"}, {"m_snapshots", snapshots}}})},
                                        {"children", groups}},
                           ordered_json{{"name", "Sounds"}, {"children", sounds}}})}};
+    if (cat.contains("managerFields"))
+        for (const auto& [k, v] : cat["managerFields"].items())
+            tpl["components"][0][k] = ordered_json::parse(v.dump());
     if (cat.contains("extraChildren"))
         for (const auto& c : cat["extraChildren"])
             tpl["children"].push_back(ordered_json::parse(c.dump()));
