@@ -81,7 +81,9 @@ void AudioManager::Awake() {
     m_objectParent = Ref<GameObject>(&world().CreateObject("AudioSourceParent", &gameObject()));
     {
         World::CreationTag tag(world(), "AudioSources");
-        for (int i = 0; i < kPrewarmedSources; ++i) ReturnAudioSourceToList(takeSource());
+        std::vector<AudioSourceObject*> made;
+        for (int i = 0; i < kPrewarmedSources; ++i) made.push_back(&takeSource());
+        for (AudioSourceObject* src : made) ReturnAudioSourceToList(*src);
     }
 }
 

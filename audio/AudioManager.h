@@ -40,7 +40,7 @@ class AudioManager : public MonoSingleton<AudioManager> {
     std::vector<Ref<Sound>> m_allSounds;  // indexed by AudioType value
     bool m_disabled = false;
     std::string m_currentSnapshot;
-    Ref<GameObject> m_objectParent;  // holder of the pooled sources
+    Ref<GameObject> m_objectParent;      // holder of the pooled sources
     Ref<AudioPlayer> m_menuMusicPlayer;  // MenuMusic, played by the menu stack
     Ref<AudioPlayer> m_gameMusicPlayer;  // GameMusic, played by the menu stack (the HUD)
 
