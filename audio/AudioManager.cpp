@@ -161,6 +161,13 @@ AudioSourceObject* AudioManager::PlaySound(GameObject* location, AudioSound& sou
     return PlaySound(location, type, playbackType, sound.GetVolume(), pitchModifier, delay, player);
 }
 
+AudioSourceObject* AudioManager::PlayAt(const Component& at, AudioType type, float fadeIn) {
+    AudioManager* am = InstanceIn(at.world());
+    return am ? am->PlaySound(&at.gameObject(), type, AudioPlaybackType::Random, 1, 1, 0, nullptr,
+                              fadeIn)
+              : nullptr;
+}
+
 void AudioManager::ResetSoundSequence(AudioType type) {
     if (Sound* s = GetSound(type)) s->ResetSequence();
 }
@@ -197,6 +204,16 @@ std::string AudioManager::SnapshotFor(MixContext context) const {
 void AudioManager::TransitionToContext(MixContext context, float seconds) {
     const std::string name = SnapshotFor(context);
     if (name != m_currentSnapshot) TransitionToSnapshot(name, seconds);
+}
+
+void AudioManager::StartGameMusic() {
+    if (AudioPlayer* p = m_gameMusicPlayer.get(); p && !p->IsPlaying()) p->PlaySound();
+    TransitionToContext(MixContext::Game, 0.5f);
+}
+
+void AudioManager::StartMenuMusic() {
+    if (AudioPlayer* p = m_menuMusicPlayer.get(); p && !p->IsPlaying()) p->PlaySound();
+    TransitionToContext(MixContext::Menu, 0.5f);
 }
 
 void AudioManager::FadeAudioClip(AudioSourceObject* sourceObj, float toValue, float time) {

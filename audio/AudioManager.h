@@ -68,6 +68,9 @@ class AudioManager : public MonoSingleton<AudioManager> {
                                  AudioPlaybackType playbackType, float pitchModifier, float delay,
                                  AudioPlayer* player);
 
+    // Plays `type` at a component's object when its world has an audio manager; else nothing.
+    static AudioSourceObject* PlayAt(const Component& at, AudioType type, float fadeIn = 0);
+
     Sound* GetSound(AudioType type) const;
     void ResetSoundSequence(AudioType type);
     void DisablePlay() { m_disabled = true; }
@@ -87,6 +90,12 @@ class AudioManager : public MonoSingleton<AudioManager> {
     std::string SnapshotFor(MixContext context) const;
     // Moves to the context's snapshot over `seconds` unless it is the current one already.
     void TransitionToContext(MixContext context, float seconds);
+
+    // What the menu stack does with the music: the game music starts unless it plays and the
+    // mix goes to the run's snapshot; the menu music likewise with the menus' snapshot. Both
+    // over 0.5 s, and only when the snapshot changes.
+    void StartGameMusic();
+    void StartMenuMusic();
 
     void FadeAudioClip(AudioSourceObject* sourceObj, float toValue, float time);
     void ReturnAudioSourceToList(AudioSourceObject& audSource);
