@@ -1,5 +1,6 @@
 #include "gameplay/Balloon.h"
 
+#include "audio/AudioManager.h"
 #include "gameplay/PowerupManager.h"
 #include "gameplay/PrefabInstance.h"
 #include "platform/GameObject.h"
@@ -105,6 +106,7 @@ void Balloon::PopBalloon() {
     m_popped = true;
     world().counters().add(RunStats::kBalloonsPopped);
     // MissionManager (missions): PopBalloon().
+    AudioManager::PlayAt(*this, AudioType::Pop);
     if (auto* pm = ParticleManager::Instance())
         pm->SpawnParticle(PopPFX, gameObject().position(), gameObject().rotation());
 }

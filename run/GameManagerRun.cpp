@@ -2,6 +2,7 @@
 // the revive decision, the end-of-run bookkeeping and the results routine.
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/PowerupManager.h"
 #include "platform/PrefStore.h"
@@ -165,7 +166,8 @@ Routine GameManager::PlayRoutine() {
     // HUD (MenuManager::GetHud): Play.
 
     // --- Stand-in for the HUD's start sequence, which starts the ball's launch 0.75 s
-    // after the HUD opens. Remove when the HUD exists.
+    // after the HUD opens (and the game music). Remove when the HUD exists.
+    if (auto* am = AudioManager::InstanceIn(world())) am->StartGameMusic();
     co_await Wait::Seconds(0.75f);
     if (ball) ball->StartLevel();
 }
@@ -254,7 +256,7 @@ Routine GameManager::MainMenuRoutine() {
 }
 
 Routine GameManager::CacheBackdropsRoutine() {
-    // AudioManager: DisablePlay while the backdrop strips are made.
+    if (auto* am = AudioManager::InstanceIn(world())) am->DisablePlay();  // while strips are made
     loadingPercentage = 0;
     std::vector<Ref<BackgroundSystem>> systems;
     for (BackgroundSystem* strips : gameObject().GetComponents<BackgroundSystem>())
@@ -272,7 +274,7 @@ Routine GameManager::CacheBackdropsRoutine() {
         loadingPercentage = live ? sum / static_cast<float>(live) : 1.f;
         if (loadingPercentage < 1) co_await Wait::Frame();
     }
-    // AudioManager: EnablePlay.
+    if (auto* am = AudioManager::InstanceIn(world())) am->EnablePlay();
     co_return;
 }
 
