@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "gameplay/PowerupManager.h"
 #include "gameplay/PrefabInstance.h"
 #include "platform/GameObject.h"
@@ -153,6 +154,7 @@ void Balloon::PopBalloon() {
     m_popped = true;
     world().counters().add(RunStats::kBalloonsPopped);
     // MissionManager (missions): PopBalloon().
+    AudioManager::PlayAt(*this, AudioType::Pop);
     if (auto* pm = ParticleManager::Instance())
         pm->SpawnParticle(PopPFX, gameObject().position(), gameObject().rotation());
 }

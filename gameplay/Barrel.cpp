@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "gameplay/BarrelManager.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/EffectSpawn.h"
@@ -28,6 +29,7 @@ void explode(Barrel& barrel) {
     World& world = barrel.world();
     GameObject& self = barrel.gameObject();
     SpawnEffect(world, barrel.ExplosionPrefab, self);
+    AudioManager::PlayAt(barrel, AudioType::cannonDestroy);
     SpawnEffect(world, barrel.ExplosionPlacePrefab, self);
     ReturnAttachedEffects(world, self);
     self.SetActive(false);
@@ -140,6 +142,7 @@ void Barrel::Catch(CharacterBall* ball) {
     m_lerpingDuration = BarrelLerpTime;
 
     SpawnEffectOn(world(), CaughtParticle, gameObject());
+    AudioManager::PlayAt(*this, AudioType::CannonLand);
     SetTrigger(CaughtAnimation);
 
     if (PredictionVisual && !PredictionVisual->activeSelf()) {
@@ -232,7 +235,7 @@ void Barrel::BlinkStep(float scaledDt) {
             if (static_cast<int>(countdown / period) != static_cast<int>(next / period)) {
                 const bool shown = !m_visualChild->activeSelf();
                 ShowVisual(shown);
-                // On shown: AudioManager.PlaySound(cannonFlash) at the barrel.
+                if (shown) AudioManager::PlayAt(*this, AudioType::cannonFlash);
             }
         }
     }
@@ -252,6 +255,7 @@ bool Barrel::FirePressed() const {
 
 void Barrel::Fire() {
     SpawnEffect(world(), ShootParticle, gameObject());
+    AudioManager::PlayAt(*this, AudioType::CannonFire);
     SetTrigger(ShootAnimation);
 
     if (CharacterBall* ball = m_caughtObject.get()) {

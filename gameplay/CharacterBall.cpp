@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/AudioManager.h"
+#include "audio/AudioSourceObject.h"
 #include "gameplay/Balloon.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/Collectible.h"
@@ -421,7 +423,8 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
     const float speed = m_body ? m_body->velocity.length() : 0.f;
     if (speed < ImpactAnimVelocity) return;
     if (tag == kTagBumper) {
-        // AudioManager.PlaySound(Pinball); MissionManager.HitBumper().
+        // MissionManager.HitBumper().
+        AudioManager::PlayAt(*this, AudioType::Pinball);
         if (auto* gm = GameManager::Instance())
             gm->SetCurrentScore(gm->CurrentScore() + gm->BumperBonus);
     } else {
@@ -430,6 +433,7 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
             gm->SetCurrentScore(gm->CurrentScore() + gm->WallBonus);
             gm->SetTimeSinceWallBonus(0);
             SpawnEffect(world(), HitWallParticle, gameObject());
+            AudioManager::PlayAt(*this, AudioType::WallBounce);
         }
     }
     PlayAnimation(BallAnimations::ANIM_IMPACT);
@@ -465,7 +469,8 @@ void CharacterBall::OnTriggerStay2D(Collider2D& other) {
 void CharacterBall::OnTriggerExit2D(Collider2D& other) {
     // The magnet zone leaving a fan while the ball is still in it is not the ball leaving.
     if (other.gameObject().compareTag(kTagWind) && m_windLoop && !TouchesBall(other)) {
-        // AudioSourceObject.StopAudioAfterFade(0.25) on the wind loop.
+        if (auto* loop = m_windLoop->GetComponent<AudioSourceObject>())
+            loop->StopAudioAfterFade(0.25f);
         m_windLoop.reset();
     }
 }
@@ -488,7 +493,9 @@ void CharacterBall::Die(DEATH_TYPE type) {
                                                             : DeathParticle;
     SpawnEffect(world(), effect, gameObject());
     handBackMagnetEffect(*this);
-    // AudioManager.PlaySound: CharacterDeath, DeathSharp or DeathFire by the type.
+    AudioManager::PlayAt(*this, type == DEATH_TYPE::FIRE    ? AudioType::DeathFire
+                                : type == DEATH_TYPE::SHARP ? AudioType::DeathSharp
+                                                            : AudioType::CharacterDeath);
     m_lastDeath = type;
     PlayAnimation(BallAnimations::ANIM_DIE);
     m_dead = true;
@@ -508,7 +515,8 @@ void CharacterBall::Revive() {
     if (auto* follow = FollowBall::InstanceIn(world())) follow->SnapTo();
     barrel->Catch(this);
     m_invulnerableTimer = 1;
-    // AudioManager.PlaySound(Revive); MenuManager.StartGameMusic().
+    // MenuManager.StartGameMusic().
+    AudioManager::PlayAt(*this, AudioType::Revive);
 }
 
 // --- Zones the ball was let go in.

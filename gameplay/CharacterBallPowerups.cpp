@@ -1,6 +1,8 @@
 // The ball's power-ups: boost, magnet and shield, and the wind push.
 #include <algorithm>
 
+#include "audio/AudioManager.h"
+#include "audio/AudioSourceObject.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/EffectSpawn.h"
@@ -20,7 +22,7 @@ void CharacterBall::Boost(float speed, float duration) {
     if (BoostPFX) BoostPFX->SetActive(true);
     if (auto* shake = CameraShake::InstanceIn(world()))
         shake->ShakeCamera(BoostGraceTime + duration, BoostShakeAmplitude);
-    // AudioManager.PlaySound(Boost).
+    AudioManager::PlayAt(*this, AudioType::Boost);
     m_canPlayApex = true;
     m_boostDuration = duration;
     m_boostSpeed = speed;
@@ -75,7 +77,9 @@ void CharacterBall::EnableMagnet(float radius, float duration) {
         MagnetPFX = SpawnEffectOn(world(), MagnetPFXs[static_cast<size_t>(level)], gameObject());
     }
     if (MagnetContainer) MagnetContainer->SetActive(true);
-    // AudioManager.PlaySound(MagnetOn); the loop MagnetLP (fade-in 0.25 s) into m_magnetLoop.
+    AudioManager::PlayAt(*this, AudioType::MagnetOn);
+    if (auto* loop = AudioManager::PlayAt(*this, AudioType::MagnetLP, 0.25f))
+        m_magnetLoop = &loop->gameObject();
 }
 
 void CharacterBall::MagnetEnd() {
@@ -84,8 +88,9 @@ void CharacterBall::MagnetEnd() {
     MagnetPFX.reset();
     if (MagnetContainer) MagnetContainer->SetActive(false);
     if (m_magnetLoop) {
-        // AudioSourceObject.StopAudioAfterFade(0.25) on the loop;
-        // AudioManager.PlaySound(MagnetOff).
+        if (auto* loop = m_magnetLoop->GetComponent<AudioSourceObject>())
+            loop->StopAudioAfterFade(0.25f);
+        AudioManager::PlayAt(*this, AudioType::MagnetOff);
         m_magnetLoop.reset();
     }
 }
@@ -95,22 +100,23 @@ void CharacterBall::MagnetEnd() {
 void CharacterBall::EnableShield(float duration) {
     if (ShieldPFX) ShieldPFX->SetActive(true);
     m_shieldDuration = duration;
-    // AudioManager.PlaySound(ShieldOn).
+    AudioManager::PlayAt(*this, AudioType::ShieldOn);
 }
 
 void CharacterBall::ShieldEnd(bool withSound) {
     if (ShieldPFX) ShieldPFX->SetActive(false);
     m_shieldDuration = 0;
     if (withSound) {
-        // AudioManager.PlaySound(ShieldOff).
+        AudioManager::PlayAt(*this, AudioType::ShieldOff);
     }
 }
 
 // --- Wind.
 
 void CharacterBall::ApplyWind(Vec2 force) {
-    // Without a wind loop playing: AudioManager.PlaySound(the wind loop, fade-in 0.25 s) into
-    // m_windLoop.
+    if (!m_windLoop)
+        if (auto* loop = AudioManager::PlayAt(*this, AudioType::fanAffectedLP, 0.25f))
+            m_windLoop = &loop->gameObject();
     if (m_body) m_body->AddForce(force);
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -20,6 +21,7 @@ void Collectible_Coin::Collect() {
     if (!CollectOnce()) return;
     if (!gameObject().compareTag(CharacterBall::kTagCoin)) return;
     ReleaseCoin(gameObject().position(), 1);
+    AudioManager::PlayAt(*this, AudioType::CoinCollect);
     gameObject().SetActive(false);
 }
 

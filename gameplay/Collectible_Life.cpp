@@ -1,5 +1,6 @@
 #include "gameplay/Collectible_Life.h"
 
+#include "audio/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "run/RunStats.h"
@@ -9,7 +10,7 @@ namespace cc {
 void Collectible_Life::Collect() {
     if (!CollectOnce()) return;
     world().counters().add(RunStats::kLives);
-    // AudioManager (sound): PlaySound(Health) at the pickup.
+    AudioManager::PlayAt(*this, AudioType::Health);
     if (auto* inventory = InventoryManager::InstanceIn(world()))
         inventory->AddQty(InventoryManager::REVIVE, 1);  // stored at once
     gameObject().SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "run/RunStats.h"
@@ -17,6 +18,7 @@ void Collectible_TreasureChest::Collect() {
     if (m_collected) return;
     Collectible_Coin::Collect();  // with the chest's tag: marked collected, effect shown
     world().counters().add(RunStats::kChests);
+    AudioManager::PlayAt(*this, AudioType::TreasureCollect);
     // MissionManager (missions): CollectTreasure(1).
     StartCoroutine(ReleaseCoins());
 }

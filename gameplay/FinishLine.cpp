@@ -1,5 +1,6 @@
 #include "gameplay/FinishLine.h"
 
+#include "audio/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/anim/Animator.h"
 
@@ -12,6 +13,7 @@ void FinishLine::Fields(FieldList<FinishLine>& f) {
 }
 
 void FinishLine::Trigger() {
+    AudioManager::PlayAt(*this, AudioType::Finish);
     if (Animator* anim = m_animation.get(); anim && !m_animationTrigger.empty())
         anim->SetTrigger(m_animationTrigger);
     for (const Ref<GameObject>& figure : m_crowd) {

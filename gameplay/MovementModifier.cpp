@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "run/GameManager.h"
@@ -141,7 +142,8 @@ void MovementModifier::CueStep(float oldTime, float newTime) {
     auto phase = [L](float x) { return x - L * std::trunc(x / L); };
     if (!(m_sfxTime > phase(oldTime) && m_sfxTime <= phase(newTime))) return;
 
-    // AudioManager: PlaySound(m_sfx) at the object.
+    if (auto* am = AudioManager::InstanceIn(world()); am && m_sfx != "None")
+        am->PlaySound(&gameObject(), m_sfx);
     if (m_shaker) m_shaker->TriggerShake();
     if (m_pfx) {
         if (auto* pm = ParticleManager::InstanceIn(world())) {

@@ -1,5 +1,6 @@
 #include "gameplay/ObjectTimerFlasher.h"
 
+#include "audio/AudioManager.h"
 #include "platform/GameObject.h"
 
 namespace cc {
@@ -27,7 +28,8 @@ void ObjectTimerFlasher::UpdateTimer(float timeRemaining) {
     bool visible = obj->activeSelf();
     if (static_cast<int>(timeRemaining / period) != static_cast<int>(preRemaining / period)) {
         visible = !visible;
-        // On shown with m_flashSFX other than "None": AudioManager.PlaySound(m_flashSFX).
+        if (visible && m_flashSFX != "None")
+            if (auto* am = AudioManager::InstanceIn(world())) am->PlaySound(obj, m_flashSFX);
     }
     preRemaining = timeRemaining;
     obj->SetActive(visible);

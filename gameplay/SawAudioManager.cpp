@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioPlayer.h"
 #include "platform/World.h"
 
 namespace cc {
@@ -9,7 +10,10 @@ namespace cc {
 void SawAudioManager::SetVolume(float volume) {
     m_maxVolume = std::max(m_maxVolume, volume);
     if (m_maxVolume > 0) {
-        // m_audio: Play() unless IsPlaying(), then SetVolume(m_maxVolume).
+        if (auto* p = gameObject().GetComponent<AudioPlayer>()) {
+            if (!p->IsPlaying()) p->PlaySound();
+            p->SetVolume(m_maxVolume);
+        }
         m_playing = true;
         m_volume = m_maxVolume;
     }
@@ -20,7 +24,7 @@ void SawAudioManager::LateUpdate() {
     if (m_maxVolume <= 0 && m_playing) {
         m_timer += world().time().deltaTime;  // never reset: later silences stop at once
         if (m_timer >= kStopAfterSilence) {
-            // m_audio: Stop().
+            if (auto* p = gameObject().GetComponent<AudioPlayer>()) p->StopSound();
             m_playing = false;
         }
     }

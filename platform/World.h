@@ -20,6 +20,7 @@
 
 namespace cc {
 
+class AudioEngine;
 class PhysicsWorld;
 class PrefStore;
 class StateHasher;
@@ -102,6 +103,9 @@ class World {
     // store when one is installed, else a memory-only store of this world.
     PrefStore& prefs();
     void setPrefs(PrefStore* store) { externalPrefs_ = store; }
+    // The sound output the front end gives this world (none until one is installed).
+    AudioEngine* audio() const { return audio_; }
+    void setAudio(AudioEngine* engine) { audio_ = engine; }
 
     // Application pause (focus lost, minimised) and resume.
     void SetApplicationPaused(bool paused);
@@ -171,6 +175,7 @@ class World {
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<PrefStore> ownPrefs_;
     PrefStore* externalPrefs_ = nullptr;
+    AudioEngine* audio_ = nullptr;
     double fixedAccumulator_ = 0;
     std::uint64_t nextCreationId_ = 1;
     std::uint64_t objectsCreated_ = 0;

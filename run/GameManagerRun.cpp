@@ -2,6 +2,7 @@
 // the revive decision, the end-of-run bookkeeping and the results routine.
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/PowerupManager.h"
 #include "platform/PrefStore.h"
@@ -296,7 +297,7 @@ Routine GameManager::MainMenuRoutine() {
 }
 
 Routine GameManager::CacheBackdropsRoutine() {
-    // AudioManager: DisablePlay while the backdrop strips are made.
+    if (auto* am = AudioManager::InstanceIn(world())) am->DisablePlay();  // while strips are made
     loadingPercentage = 0;
     std::vector<Ref<BackgroundSystem>> systems;
     for (BackgroundSystem* strips : gameObject().GetComponents<BackgroundSystem>())
@@ -314,7 +315,7 @@ Routine GameManager::CacheBackdropsRoutine() {
         loadingPercentage = live ? sum / static_cast<float>(live) : 1.f;
         if (loadingPercentage < 1) co_await Wait::Frame();
     }
-    // AudioManager: EnablePlay.
+    if (auto* am = AudioManager::InstanceIn(world())) am->EnablePlay();
     co_return;
 }
 

@@ -23,7 +23,7 @@ namespace {
 using M = GAME_MENU;
 
 // A music player that only remembers what it was told.
-class FakeMusic : public Component, public AudioPlayer {
+class FakeMusic : public Component, public MenuSoundPlayer {
   public:
     static void Fields(FieldList<FakeMusic>&) {}
     void Play() override { playing = true, paused = false; }

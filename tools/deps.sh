@@ -8,12 +8,17 @@ CC_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
+  libopenal-dev libsndfile1-dev
   fonts-quicksand fonts-dejavu-core
 )
 
+# Only for re-rendering the music with tools/render_audio.sh; neither the build nor the game
+# needs them (the rendered files are in resources/Audio/). Install with: deps.sh --audio-tools
+CC_AUDIO_TOOL_PACKAGES=(fluidsynth fluid-soundfont-gm sox)
+
 cc_missing_packages() {
   local missing=()
-  for p in "${CC_PACKAGES[@]}"; do
+  for p in "${CC_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -23,7 +28,7 @@ cc_missing_packages() {
 
 cc_install_deps() {
   local missing
-  missing=$(cc_missing_packages)
+  missing=$(cc_missing_packages "$@")
   [ -z "$missing" ] && return 0
   echo "Installing missing packages: $missing"
   local sudo=""
@@ -42,5 +47,9 @@ cc_install_deps() {
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-  cc_install_deps
+  if [ "${1:-}" = "--audio-tools" ]; then
+    cc_install_deps "${CC_AUDIO_TOOL_PACKAGES[@]}"
+  else
+    cc_install_deps
+  fi
 fi

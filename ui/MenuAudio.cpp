@@ -18,10 +18,10 @@ void MenuAudio::Register(Component& manager) {
     if (!w.singleton(typeid(MenuAudio))) w.setSingleton(typeid(MenuAudio), &manager);
 }
 
-AudioPlayer* AudioPlayer::On(GameObject* obj) {
+MenuSoundPlayer* MenuSoundPlayer::On(GameObject* obj) {
     if (!obj) return nullptr;
     for (Component* c : obj->GetComponents<Component>())
-        if (auto* p = dynamic_cast<AudioPlayer*>(c)) return p;
+        if (auto* p = dynamic_cast<MenuSoundPlayer*>(c)) return p;
     return nullptr;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the menus ask of the sound side: the mixer snapshot (the audio manager) and the two
-// audio players. The game has no audio manager or audio player yet; when they come they
-// implement these interfaces and register (MenuAudio::Register in the manager's Awake), and
-// until then every step that needs them is skipped, as for any absent manager.
+// music players. The audio manager implements MenuAudio and registers (MenuAudio::Register in
+// its Awake), the audio players implement MenuSoundPlayer; a world without them skips every
+// step that needs them, as for any absent manager.
 //
 //   if (MenuAudio* audio = MenuAudio::InstanceIn(world()))
 //       audio->TransitionToSnapshot("Game", 0.5f);
@@ -13,6 +13,7 @@
 namespace cc {
 
 class Component;
+class MenuSoundPlayer;
 class GameObject;
 class World;
 
@@ -24,6 +25,9 @@ class MenuAudio {
     virtual void TransitionToSnapshot(const std::string& name, float seconds) = 0;
     // A sound of the catalogue by name, at a world position (a refused sound does nothing).
     virtual void PlaySound(const std::string& sound, Vec3 at) = 0;
+    // The manager's own music players, used when the menu stack names none in the scene.
+    virtual MenuSoundPlayer* MenuMusic() { return nullptr; }
+    virtual MenuSoundPlayer* GameMusic() { return nullptr; }
 
     // The registered audio manager of `world`, or none.
     static MenuAudio* InstanceIn(const World& world);
@@ -32,18 +36,18 @@ class MenuAudio {
     static void Register(Component& manager);
 };
 
-// A placed audio player: the menu and game music, a menu's sounds (the audio players implement
+// A placed sound player: the menu and game music, a menu's sounds (the audio players implement
 // it).
-class AudioPlayer {
+class MenuSoundPlayer {
   public:
-    virtual ~AudioPlayer() = default;
+    virtual ~MenuSoundPlayer() = default;
     virtual void Play() = 0;  // a paused player resumes
     virtual void Stop() = 0;
     virtual void Pause() = 0;
     virtual bool IsPlaying() const = 0;
 
-    // The audio player on `obj` (the first component that implements AudioPlayer), or none.
-    static AudioPlayer* On(GameObject* obj);
+    // The audio player on `obj` (the first component that implements MenuSoundPlayer), or none.
+    static MenuSoundPlayer* On(GameObject* obj);
 };
 
 }  // namespace cc

@@ -104,8 +104,7 @@ GameMenu* MenuManager::ShowMenu(GAME_MENU menu, bool pushingMenu) {
     if (menu != GAME_MENU::PAUSE) {
         // Every menu but the pause menu replaces the HUD; the revive offer keeps the game music.
         CloseHud(menu != GAME_MENU::REVIVE);
-        if (AudioPlayer* music = AudioPlayer::On(m_menuMusic.get());
-            music && menu != GAME_MENU::REVIVE) {
+        if (MenuSoundPlayer* music = menuMusic(); music && menu != GAME_MENU::REVIVE) {
             music->Play();
             if (MenuAudio* audio = MenuAudio::InstanceIn(world())) {
                 const std::string want = GetRequiredMenuSnapshot();
@@ -183,7 +182,7 @@ void MenuManager::RemoveMenu(GameMenu* menu) {
             UpdateCameras(last->m_is3DMenu, last->m_use3DDeco, last->m_isSagaMap);
             return;
         }
-    } else if (AudioPlayer* music = AudioPlayer::On(m_menuMusic.get())) {
+    } else if (MenuSoundPlayer* music = menuMusic()) {
         music->Pause();
     }
     UpdateCameras(false, false, false);
@@ -281,24 +280,34 @@ void MenuManager::HideHud() {
 
 // ------------------------------------------------------------------ music
 
+MenuSoundPlayer* MenuManager::menuMusic() const {
+    if (MenuSoundPlayer* own = MenuSoundPlayer::On(m_menuMusic.get())) return own;
+    MenuAudio* audio = MenuAudio::InstanceIn(world());
+    return audio ? audio->MenuMusic() : nullptr;
+}
+
+MenuSoundPlayer* MenuManager::gameMusic() const {
+    if (MenuSoundPlayer* own = MenuSoundPlayer::On(m_gameMusic.get())) return own;
+    MenuAudio* audio = MenuAudio::InstanceIn(world());
+    return audio ? audio->GameMusic() : nullptr;
+}
+
 void MenuManager::StartGameMusic() {
-    if (AudioPlayer* music = AudioPlayer::On(m_gameMusic.get()); music && !music->IsPlaying())
-        music->Play();
+    if (MenuSoundPlayer* music = gameMusic(); music && !music->IsPlaying()) music->Play();
 }
 
 void MenuManager::StopGameMusic() {
-    if (AudioPlayer* music = AudioPlayer::On(m_gameMusic.get()); music && music->IsPlaying())
-        music->Stop();
+    if (MenuSoundPlayer* music = gameMusic(); music && music->IsPlaying()) music->Stop();
 }
 
 void MenuManager::PlayMenuMusic() {
     m_delayUntilMusic = 0;
-    if (AudioPlayer* music = AudioPlayer::On(m_menuMusic.get())) music->Play();
+    if (MenuSoundPlayer* music = menuMusic()) music->Play();
 }
 
 void MenuManager::StopMenuMusic() {
     m_delayUntilMusic = 0;
-    if (AudioPlayer* music = AudioPlayer::On(m_menuMusic.get())) music->Stop();
+    if (MenuSoundPlayer* music = menuMusic()) music->Stop();
 }
 
 std::string MenuManager::GetRequiredMenuSnapshot() const {

@@ -88,6 +88,9 @@ class MenuManager : public MonoSingleton<MenuManager> {
     void UpdateCameras(bool is3D, bool has3DDeco, bool isSagaMap);
     // The run reset of showing the title menu.
     void ResetForMainMenu();
+    // The music players: the scene's own when it names them, else the audio manager's.
+    class MenuSoundPlayer* menuMusic() const;
+    class MenuSoundPlayer* gameMusic() const;
 };
 
 }  // namespace cc

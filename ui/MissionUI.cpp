@@ -67,13 +67,13 @@ void MissionUI::PlayNewMission() {
 }
 
 void MissionUI::PlayComplete() {
-    if (AudioPlayer* sfx = AudioPlayer::On(CompleteSFX.get())) sfx->Play();
+    if (MenuSoundPlayer* sfx = MenuSoundPlayer::On(CompleteSFX.get())) sfx->Play();
     PlayState(CompleteAnimation);
 }
 
 void MissionUI::LoadNewMission() {
     if (MissionFeed* feed = MissionFeed::InstanceIn(world())) feed->StartNewMission();
-    if (AudioPlayer* sfx = AudioPlayer::On(NewMissionSFX.get())) sfx->Play();
+    if (MenuSoundPlayer* sfx = MenuSoundPlayer::On(NewMissionSFX.get())) sfx->Play();
 }
 
 }  // namespace cc

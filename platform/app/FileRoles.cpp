@@ -77,6 +77,7 @@ void checkFileRoles(const Options& o) {
     add("--trace", o.traceFile, true);
     add("--record-input", o.recordFile, true);
     add("--screenshot", o.screenshotFile, true);
+    add("--audio-out", o.audioOutFile, true);
     bool anyOutput = false;
     for (const FileRole& f : files) anyOutput = anyOutput || f.output;
     if (!anyOutput) return;

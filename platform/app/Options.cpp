@@ -141,6 +141,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.stageFile = r.value(flag);
         } else if (flag == "--trace") {
             o.traceFile = r.value(flag);
+        } else if (flag == "--audio-out") {
+            o.audioOutFile = r.value(flag);
         } else if (flag == "--screenshot") {
             o.screenshotFile = r.value(flag);
         } else if (flag == "--screenshot-frame") {
@@ -160,6 +162,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
     if (o.screenshotFrame && o.screenshotFile.empty())
         throw UsageError("--screenshot-frame needs --screenshot FILE");
+    if (!o.audioOutFile.empty() && o.mode == Options::Mode::Window)
+        throw UsageError("--audio-out needs --headless (the window plays its sound)");
     return o;
 }
 
@@ -182,6 +186,8 @@ std::string helpText() {
            "  --autoplay             let the built-in player play (its input can be recorded)\n"
            "  --lang CODE            the language of the texts (en, es; default: the system's)\n"
            "  --trace FILE           write one JSON line per frame: ball, barrel and score\n"
+           "  --audio-out FILE       headless: write the run's sound, frame by frame exactly as\n"
+           "                         it would be heard, as a 48 kHz 16-bit stereo WAV\n"
            "  --screenshot FILE      write a PNG of one frame (headless: no display needed)\n"
            "  --screenshot-frame N   the frame to capture: 0 is the world as built, N after N\n"
            "                         frames (default: the last frame)\n"

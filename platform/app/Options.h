@@ -26,6 +26,7 @@ struct Options {
     std::string reportFile;      // "-" for standard output
     std::string stageFile;       // a template file placed on the start chunk instead of the default
     std::string traceFile;       // one JSON line per frame: the ball and the score
+    std::string audioOutFile;    // headless: the run's sound as a 48 kHz stereo WAV
     bool autoplay = false;       // the built-in player plays (through the same input as a person)
     std::string language;        // --lang: the texts' language (empty: the system's)
     std::string screenshotFile;  // PNG of one frame

@@ -5,10 +5,13 @@
 
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
+#include "platform/OutputFile.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
 #include "platform/app/Report.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/WavFile.h"
 #include "platform/ui/UiContext.h"
 #include "run/AutoPlayer.h"
 #include "run/RunTrace.h"
@@ -88,9 +91,25 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     }
     launchCount_ = GameSetup::countLaunch(*prefs_);
 
+    // Sound: headless runs are silent unless their sound is written out (then the loopback
+    // renderer makes it frame by frame); the window plays on the system's device, or silently
+    // when there is none (said once).
+    std::string why;
+    if (options_.mode == Options::Mode::Headless) {
+        if (!options_.audioOutFile.empty()) {
+            audio_ = AudioEngine::Loopback(AudioEngine::kLoopbackRate, &why);
+            if (!audio_) throw UsageError("--audio-out: cannot render the sound: " + why);
+        }
+    } else {
+        audio_ = AudioEngine::Device(&why);
+        if (!audio_) err_ << "cannonclimb: " << why << "; playing without sound\n";
+    }
+    if (!audio_) audio_ = AudioEngine::Silent();
+
     world_ = std::make_unique<World>(options_.seed);
     world_->setPrefs(prefs_.get());
     chooseLanguage(*world_, options_.language);
+    world_->setAudio(audio_.get());
     GameSetup::build(*world_, options_.stageFile);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
@@ -107,6 +126,8 @@ void Session::stepFrame(std::span<const InputEvent> live) {
     } else {
         loop_->stepFrame(live);
     }
+    audio_->EndFrame(1.0 / AudioEngine::kFramesPerSecond,
+                     options_.audioOutFile.empty() ? nullptr : &audioOut_);
     stats_.Observe(*world_);
     if (trace_) trace_->Write(*world_);
 }
@@ -124,6 +145,13 @@ int Session::finish() {
     report.simSeconds = world_->time().unscaledTime;
     report.stateHash = world_->stateHash();
     report.set("launch_count", launchCount_);
+    report.set("audio", audio_->modeName());
+    if (auto u = audio_->underruns())
+        report.set("audio_underruns", *u);
+    else
+        report.set("audio_underruns", nullptr);
+    report.set("audio_voices", audio_->voicesInUse());
+    report.set("audio_peak_voices", audio_->peakVoices());
     GameSetup::addReportFields(*world_, stats_, report);
 
     world_->Quit();
@@ -135,6 +163,15 @@ int Session::finish() {
         trace_->flush();
         if (!trace_->good()) {
             err_ << "cannonclimb: could not write the trace " << trace_->path() << "\n";
+            code = 1;
+        }
+    }
+    if (!options_.audioOutFile.empty()) {
+        const std::string failed =
+            writeWholeFile(options_.audioOutFile, WavBytes(audioOut_, audio_->sampleRate(), 2));
+        if (!failed.empty()) {
+            err_ << "cannonclimb: could not write the sound " << options_.audioOutFile << ": "
+                 << failed << "\n";
             code = 1;
         }
     }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/app/GameLoop.h"
 #include "platform/app/Options.h"
@@ -16,6 +17,7 @@
 namespace cc {
 
 class World;
+class AudioEngine;
 class InputRecorder;
 class PrefStore;
 class DataDirLock;
@@ -59,6 +61,8 @@ class Session {
     std::chrono::steady_clock::time_point started_;
     std::unique_ptr<DataDirLock> prefsLock_;  // outlives the store: released last
     std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<AudioEngine> audio_;  // outlives the world and its voices
+    std::vector<std::int16_t> audioOut_;  // --audio-out: every rendered frame
     std::unique_ptr<World> world_;
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<GameLoop> loop_;
