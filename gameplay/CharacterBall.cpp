@@ -22,6 +22,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
+#include "progression/MissionManager.h"
 #include "run/CacheDepot.h"
 #include "run/CameraShake.h"
 #include "run/FollowBall.h"
@@ -421,11 +422,12 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
     const float speed = m_body ? m_body->velocity.length() : 0.f;
     if (speed < ImpactAnimVelocity) return;
     if (tag == kTagBumper) {
-        // AudioManager.PlaySound(Pinball); MissionManager.HitBumper().
+        // AudioManager.PlaySound(Pinball).
+        if (auto* missions = MissionManager::InstanceIn(world())) missions->HitBumper();
         if (auto* gm = GameManager::Instance())
             gm->SetCurrentScore(gm->CurrentScore() + gm->BumperBonus);
     } else {
-        // MissionManager.HitWall().
+        if (auto* missions = MissionManager::InstanceIn(world())) missions->HitWall();
         if (auto* gm = GameManager::Instance(); gm && gm->TimeSinceWallBonus() >= 0.2f) {
             gm->SetCurrentScore(gm->CurrentScore() + gm->WallBonus);
             gm->SetTimeSinceWallBonus(0);
@@ -508,6 +510,7 @@ void CharacterBall::Revive() {
     if (auto* follow = FollowBall::InstanceIn(world())) follow->SnapTo();
     barrel->Catch(this);
     m_invulnerableTimer = 1;
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->Revive();
     // AudioManager.PlaySound(Revive); MenuManager.StartGameMusic().
 }
 

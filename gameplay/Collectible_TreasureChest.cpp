@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "progression/MissionManager.h"
 #include "run/RunStats.h"
 
 namespace cc {
@@ -17,7 +18,7 @@ void Collectible_TreasureChest::Collect() {
     if (m_collected) return;
     Collectible_Coin::Collect();  // with the chest's tag: marked collected, effect shown
     world().counters().add(RunStats::kChests);
-    // MissionManager (missions): CollectTreasure(1).
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->CollectTreasure(1);
     StartCoroutine(ReleaseCoins());
 }
 
