@@ -2,6 +2,8 @@
 
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
 #include "run/GameManager.h"
 
 namespace cc {
@@ -46,6 +48,12 @@ void MissionAutoBarrel::Update() {
         m_value = 0;
     lastBarrel = Ref<Barrel>(barrel);
     if (m_value >= m_target) CompleteObjective();
+}
+
+void MissionAutoBarrel::HashState(StateHasher& h) const {
+    const Barrel* last = lastBarrel.get();
+    h.value(last != nullptr);
+    if (last) h.str(last->gameObject().name());
 }
 
 }  // namespace cc

@@ -69,6 +69,7 @@ class MissionAutoBarrel : public Mission {
 
     static void Fields(FieldList<MissionAutoBarrel>& f);
     void Update() override;
+    void HashState(StateHasher& h) const override;
 
   private:
     Ref<Barrel> lastBarrel;  // the barrel whose catch was counted last

@@ -100,14 +100,16 @@ struct Game {
         EXPECT_NE(live(), nullptr);
         return *live();
     }
-    // Ends the run (the ball dies; with no revive or results menu the next run starts by
-    // itself) and waits for the next run's ball.
+    // Ends the run (the ball dies, a revive offer runs out) and starts the next one: by itself
+    // without a results menu, else as its retry would.
     void endRun() {
         Ref<CharacterBall> old(ball());
         ASSERT_NE(old.get(), nullptr);
         old->Die(CharacterBall::DEATH_TYPE::FALL);
-        ASSERT_LT(stepUntil([&] { return !gm->IsPlaying(); }, 600), 600);
-        ASSERT_LT(stepUntil([&] { return gm->IsPlaying() && ball() && !old; }, 600), 600);
+        ASSERT_LT(stepUntil([&] { return !gm->IsPlaying(); }, 900), 900);
+        auto next = [&] { return gm->IsPlaying() && ball() && !old; };
+        if (stepUntil(next, 240) == 240) gm->RestartGame();
+        ASSERT_LT(stepUntil(next, 600), 600);
     }
     Animator* toast() const {
         HUD* hud = MenuManager::InstanceIn(w) ? MenuManager::InstanceIn(w)->GetHud() : nullptr;
