@@ -258,6 +258,9 @@ TEST(Missions, NothingCountsInALevelRunWhichHasNoMission) {
     EXPECT_EQ(m.GetCurrentValue(), 0);
     g.endRun();
     EXPECT_EQ(g.live(), nullptr);  // a level run has no mission
+    g.step(30);
+    ASSERT_NE(g.toast(), nullptr);
+    EXPECT_TRUE(g.toast()->GetCurrentStateInfo().IsName("Hidden"));  // and no toast
     g.gm->AddCoins(5);
     EXPECT_FALSE(g.w.prefs().HasKey(m.GetObjectiveProgressName()));
 }

@@ -27,7 +27,8 @@ void MissionUI::Fields(FieldList<MissionUI>& f) {
         .add("ProgressFill", &MissionUI::ProgressFill)
         .add("CompleteMark", &MissionUI::CompleteMark)
         .add("ProgressAnimation", &MissionUI::ProgressAnimation)
-        .add("ProgressSteps", &MissionUI::ProgressSteps);
+        .add("ProgressSteps", &MissionUI::ProgressSteps)
+        .add("IdleOnlyWithMission", &MissionUI::IdleOnlyWithMission);
 }
 
 CC_COMPONENT(MissionUI)
@@ -40,7 +41,8 @@ void MissionUI::Awake() {
 
 void MissionUI::Start() {
     Refresh();
-    PlayIdle();
+    const MissionFeed* feed = MissionFeed::InstanceIn(world());
+    if (!IdleOnlyWithMission || (feed && feed->CurrentObjective())) PlayIdle();
 }
 
 void MissionUI::Refresh() {

@@ -35,6 +35,7 @@ class MissionUI : public Component {
     Ref<GameObject> CompleteMark;   // shown while the mission is complete
     std::string ProgressAnimation;  // played when the progress passes a step
     int ProgressSteps = 0;          // equal steps of the target (0: no progress state)
+    bool IdleOnlyWithMission = false;  // no idle state without a mission (the HUD's toast)
 
     static void Fields(FieldList<MissionUI>& f);  // in the .cpp
 
