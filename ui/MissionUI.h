@@ -28,13 +28,13 @@ class MissionUI : public Component {
     std::string CompleteAnimation;
     std::string NewMissionAnimation;
     std::string NoMissionsTerm = "MISSIONS_NONE_AVAILABLE";
-    Ref<GameObject> CompleteSFX;    // carries the completion sound's player
-    Ref<GameObject> NewMissionSFX;  // carries the new mission sound's player
-    Ref<UiLabel> Progress;          // "value / target"; hidden without a mission
-    Ref<UiSprite> ProgressFill;     // a filled image: value / target
-    Ref<GameObject> CompleteMark;   // shown while the mission is complete
-    std::string ProgressAnimation;  // played when the progress passes a step
-    int ProgressSteps = 0;          // equal steps of the target (0: no progress state)
+    Ref<GameObject> CompleteSFX;       // carries the completion sound's player
+    Ref<GameObject> NewMissionSFX;     // carries the new mission sound's player
+    Ref<UiLabel> Progress;             // "value / target"; hidden without a mission
+    Ref<UiSprite> ProgressFill;        // a filled image: value / target
+    Ref<GameObject> CompleteMark;      // shown while the mission is complete
+    std::string ProgressAnimation;     // played when the progress passes a step
+    int ProgressSteps = 0;             // equal steps of the target (0: no progress state)
     bool IdleOnlyWithMission = false;  // no idle state without a mission (the HUD's toast)
 
     static void Fields(FieldList<MissionUI>& f);  // in the .cpp
