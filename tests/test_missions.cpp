@@ -262,7 +262,7 @@ TEST(Missions, NothingCountsInALevelRunWhichHasNoMission) {
     ASSERT_NE(g.toast(), nullptr);
     EXPECT_TRUE(g.toast()->GetCurrentStateInfo().IsName("Hidden"));  // and no toast
     g.gm->AddCoins(5);
-    EXPECT_FALSE(g.w.prefs().HasKey(m.GetObjectiveProgressName()));
+    EXPECT_FALSE(g.w.prefs().HasKey("TestCoinsProgress"));
 }
 
 TEST(Missions, CumulativeProgressIsStoredWhenARunEndsAndSingleRunProgressRestarts) {
