@@ -7,6 +7,7 @@
 #include "gameplay/PrefabInstance.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "progression/MissionManager.h"
 #include "run/FollowBall.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
@@ -153,7 +154,7 @@ void Balloon::PopBalloon() {
     if (GameObject* v = Visual.get()) v->SetActive(false);
     m_popped = true;
     world().counters().add(RunStats::kBalloonsPopped);
-    // MissionManager (missions): PopBalloon().
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->PopBalloon();
     AudioManager::PlayAt(*this, AudioType::Pop);
     if (auto* pm = ParticleManager::Instance())
         pm->SpawnParticle(PopPFX, gameObject().position(), gameObject().rotation());

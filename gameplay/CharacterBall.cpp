@@ -24,6 +24,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
+#include "progression/MissionManager.h"
 #include "run/CacheDepot.h"
 #include "run/CameraShake.h"
 #include "run/FollowBall.h"
@@ -423,12 +424,12 @@ void CharacterBall::OnCollisionEnter2D(const Collision2D& c) {
     const float speed = m_body ? m_body->velocity.length() : 0.f;
     if (speed < ImpactAnimVelocity) return;
     if (tag == kTagBumper) {
-        // MissionManager.HitBumper().
         AudioManager::PlayAt(*this, AudioType::Pinball);
+        if (auto* missions = MissionManager::InstanceIn(world())) missions->HitBumper();
         if (auto* gm = GameManager::Instance())
             gm->SetCurrentScore(gm->CurrentScore() + gm->BumperBonus);
     } else {
-        // MissionManager.HitWall().
+        if (auto* missions = MissionManager::InstanceIn(world())) missions->HitWall();
         if (auto* gm = GameManager::Instance(); gm && gm->TimeSinceWallBonus() >= 0.2f) {
             gm->SetCurrentScore(gm->CurrentScore() + gm->WallBonus);
             gm->SetTimeSinceWallBonus(0);
@@ -515,8 +516,9 @@ void CharacterBall::Revive() {
     if (auto* follow = FollowBall::InstanceIn(world())) follow->SnapTo();
     barrel->Catch(this);
     m_invulnerableTimer = 1;
-    // MenuManager.StartGameMusic().
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->Revive();
     AudioManager::PlayAt(*this, AudioType::Revive);
+    // MenuManager.StartGameMusic().
 }
 
 // --- Zones the ball was let go in.

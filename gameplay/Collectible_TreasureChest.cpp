@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "progression/MissionManager.h"
 #include "run/RunStats.h"
 
 namespace cc {
@@ -19,7 +20,7 @@ void Collectible_TreasureChest::Collect() {
     Collectible_Coin::Collect();  // with the chest's tag: marked collected, effect shown
     world().counters().add(RunStats::kChests);
     AudioManager::PlayAt(*this, AudioType::TreasureCollect);
-    // MissionManager (missions): CollectTreasure(1).
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->CollectTreasure(1);
     StartCoroutine(ReleaseCoins());
 }
 

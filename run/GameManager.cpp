@@ -1,6 +1,7 @@
 // GameManager: fields, the frame update (score, combo countdown, highest point, time scale),
 // the reports from barrels and the ball, experience and screen geometry. The run flow
 // (play, revive decision, end of run, results) is in GameManagerRun.cpp.
+#include "progression/MissionManager.h"
 #include "run/GameManager.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void GameManager::SnapBack(float height) {
 }
 
 void GameManager::AddCoins(int value) {
-    // MissionManager: CollectCoin(value).
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->CollectCoin(value);
     Coins += value;
     world().counters().add(RunStats::kCoinsCredited, value);
     if (HUD* hud = GetHud()) hud->Pulse();

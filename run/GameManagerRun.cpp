@@ -8,6 +8,7 @@
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "progression/MissionManager.h"
 #include "progression/StatisticManager.h"
 #include "run/BackgroundSystem.h"
 #include "run/CacheDepot.h"
@@ -110,7 +111,7 @@ void GameManager::NextLevel() {
 }
 
 void GameManager::JumpToEndless() {
-    // MissionManager: ClearObjective.
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->ClearObjective();
     // LevelManager: LevelToLoad = -1, LevelNumber = -1.
     RestartGame();
 }
@@ -175,6 +176,7 @@ Routine GameManager::PlayRoutine() {
     // its ball.
     world().setRunActive(false);
     Reset();
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->RunStarted(IsEndlessMode());
     if (Challenge* start = m_startChallenge.get()) {
         start->gameObject().SetActive(true);
         start->OnSpawn();
@@ -259,7 +261,7 @@ void GameManager::EndOfRunTasks() {
         m_newBest = true;
         StoreBestDistance(m_score);
     }
-    // MissionManager: ClearRunProgress, then SaveProgress.
+    if (auto* missions = MissionManager::InstanceIn(world())) missions->RunEnded();
     // PlatformManager.CurrentPlatform: PostToLeaderboard(int(m_score x 100)) to
     // LEADERBOARD_ENDLESS.
 }
@@ -282,6 +284,9 @@ Routine GameManager::ResultsRoutine(bool levelsShown) {
     }
 
     // With no results menu (whose buttons start the next run), the next run starts by itself.
+    // Without results the completed mission is paid at once.
+    if (auto* missions = MissionManager::InstanceIn(world()); missions && !results && !levelsShown)
+        missions->PayCompletedMission();
     if (!results && AutoRestart) {
         co_await Wait::Seconds(1.5f);
         PlayGame();

@@ -1,7 +1,7 @@
 #pragma once
-// What the HUD's mission panel reads from the mission chain. The game has no mission manager
-// yet; when it comes it implements this interface and registers (MissionFeed::Register in its
-// Awake). Until then the panel shows that no mission is available.
+// What the mission widgets (the HUD's notice, the results' and title's panels) read from the
+// mission chain. The mission manager (progression/MissionManager) implements it and registers
+// in its Awake; without one the widgets show that no mission is available.
 #include <optional>
 #include <string>
 
@@ -13,12 +13,19 @@ class World;
 class MissionFeed {
   public:
     struct Objective {
-        std::string text;  // the objective as the player reads it
-        int reward = 0;    // coins paid on completion
-        std::string icon;  // sprite of the mission's icon
+        std::string text;        // the objective as the player reads it
+        int reward = 0;          // coins paid on completion (what is left to pay)
+        std::string icon;        // sprite of the mission's icon
+        int value = 0;           // progress (this run's for a single-run mission)
+        int target = 0;          // the target count
+        bool singleRun = false;  // must be reached within one run
+        bool complete = false;   // the target was reached
+        int index = 0;           // position in the chain, from 0
     };
     virtual ~MissionFeed() = default;
-    virtual std::optional<Objective> GetCurrentObjective() const = 0;
+    // The live mission, or none (no mission live, or the chain is finished).
+    virtual std::optional<Objective> CurrentObjective() const = 0;
+    // Advances the chain past a complete mission and makes the current one live.
     virtual void StartNewMission() = 0;
 
     static MissionFeed* InstanceIn(const World& world);

@@ -1,5 +1,7 @@
 #include "ui/MissionUI.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
@@ -20,7 +22,13 @@ void MissionUI::Fields(FieldList<MissionUI>& f) {
         .add("NewMissionAnimation", &MissionUI::NewMissionAnimation)
         .add("NoMissionsTerm", &MissionUI::NoMissionsTerm)
         .add("CompleteSFX", &MissionUI::CompleteSFX)
-        .add("NewMissionSFX", &MissionUI::NewMissionSFX);
+        .add("NewMissionSFX", &MissionUI::NewMissionSFX)
+        .add("Progress", &MissionUI::Progress)
+        .add("ProgressFill", &MissionUI::ProgressFill)
+        .add("CompleteMark", &MissionUI::CompleteMark)
+        .add("ProgressAnimation", &MissionUI::ProgressAnimation)
+        .add("ProgressSteps", &MissionUI::ProgressSteps)
+        .add("IdleOnlyWithMission", &MissionUI::IdleOnlyWithMission);
 }
 
 CC_COMPONENT(MissionUI)
@@ -28,29 +36,62 @@ CC_COMPONENT(MissionUI)
 void MissionUI::Awake() {
     if (UiLabel* t = Title.get()) m_title.Find(t->gameObject());
     if (UiLabel* r = Reward.get()) m_reward.Find(r->gameObject());
+    if (UiLabel* p = Progress.get()) m_progress.Find(p->gameObject());
 }
 
 void MissionUI::Start() {
     Refresh();
-    PlayIdle();
+    const MissionFeed* feed = MissionFeed::InstanceIn(world());
+    if (!IdleOnlyWithMission || (feed && feed->CurrentObjective())) PlayIdle();
 }
 
 void MissionUI::Refresh() {
     const MissionFeed* feed = MissionFeed::InstanceIn(world());
-    const auto mission = feed ? feed->GetCurrentObjective() : std::nullopt;
+    const auto mission = feed ? feed->CurrentObjective() : std::nullopt;
     GameObject* rewardParent = Reward ? Reward->gameObject().parent() : nullptr;
-    if (mission) {
-        m_title.Set(mission->text);
-        if (rewardParent) rewardParent->SetActive(true);
-        m_reward.Set(WidgetText::Number(world(), mission->reward));
-        if (UiSprite* icon = Icon.get()) {
-            icon->gameObject().SetActive(true);
-            icon->sprite = mission->icon;
-        }
-    } else {
+    auto show = [](auto& ref, bool on) {
+        if (auto* c = ref.get(); c && c->gameObject().activeSelf() != on)
+            c->gameObject().SetActive(on);
+    };
+    if (GameObject* mark = CompleteMark.get()) {
+        const bool on = mission && mission->complete;
+        if (mark->activeSelf() != on) mark->SetActive(on);
+    }
+    if (!mission) {
         m_title.SetTerm(NoMissionsTerm);
         if (rewardParent) rewardParent->SetActive(false);
-        if (UiSprite* icon = Icon.get()) icon->gameObject().SetActive(false);
+        show(Icon, false);
+        show(Progress, false);
+        show(ProgressFill, false);
+        m_shownIndex = -1;
+        return;
+    }
+    m_title.Set(mission->text);
+    if (rewardParent) rewardParent->SetActive(true);
+    m_reward.Set(WidgetText::Number(world(), mission->reward));
+    if (UiSprite* icon = Icon.get()) {
+        show(Icon, true);
+        icon->sprite = mission->icon;
+    }
+    const int target = std::max(1, mission->target);
+    const int value = std::clamp(mission->value, 0, target);
+    show(Progress, true);
+    m_progress.Set(WidgetText::Number(world(), value) + " / " +
+                   WidgetText::Number(world(), mission->target));
+    if (UiSprite* fill = ProgressFill.get()) {
+        show(ProgressFill, true);
+        fill->fillAmount = static_cast<float>(value) / static_cast<float>(target);
+    }
+    // The progress state: each time the progress passes a step of a new mission's target.
+    const int step = ProgressSteps > 0
+                         ? static_cast<int>(static_cast<long long>(value) * ProgressSteps / target)
+                         : 0;
+    if (mission->index != m_shownIndex) {
+        m_shownIndex = mission->index;
+        m_shownStep = step;
+    } else if (step != m_shownStep) {
+        if (step > m_shownStep && !mission->complete) PlayState(ProgressAnimation);
+        m_shownStep = step;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/World.h"
 #include "platform/app/Options.h"
 #include "platform/app/Report.h"
+#include "progression/MissionManager.h"
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
@@ -118,6 +119,8 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("balloons_popped", tally.get(RunStats::kBalloonsPopped));
     report.set("hazard_deaths", stats.hazardDeaths());
     report.set("fall_deaths", stats.fallDeaths());
+    report.set("missions_completed", tally.get(MissionManager::kCompletedTally));
+    report.set("mission", MissionManager::ReportOf(world));
 }
 
 }  // namespace cc
