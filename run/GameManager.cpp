@@ -43,6 +43,7 @@ void GameManager::Fields(FieldList<GameManager>& f) {
         .add("CelebrationFireworks", &GameManager::CelebrationFireworks)
         .add("m_equalizers", &GameManager::m_equalizers)
         .add("Coins", &GameManager::Coins)
+        .add("m_runBanked", &GameManager::m_runBanked)
         .add("ShowLevelCompleteDelay", &GameManager::ShowLevelCompleteDelay)
         .add("m_showGameOverTimer", &GameManager::m_showGameOverTimer)
         .add("m_highestPos", &GameManager::m_highestPos)
