@@ -168,6 +168,9 @@ void ResultsMenu::OnEnable() {
     sequenceRunning_ = false;  // a routine of this menu ended when it was disabled
     heldLastFrame_ = true;     // the press that opened nothing here is not a skip
     GameMenu::OnEnable();
+    // Shown again after its transition in had completed: no new transition, so carry on here.
+    if (m_canClose && m_animatedIn && m_stage < DONE && !sequenceRunning_)
+        StartCoroutine(Sequence());
 }
 
 void ResultsMenu::TransitionInComplete() {
