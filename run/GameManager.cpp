@@ -75,8 +75,9 @@ void GameManager::Fields(FieldList<GameManager>& f) {
 CC_COMPONENT(GameManager)
 
 Curve GameManager::DefaultXPGraph() {
-    // 100 experience to pass level 1, 50 more for every level after it, 30 levels.
-    return Curve::Linear(1, 100, 30, 1550);
+    // 40,000 experience to pass level 1 (about one good run: a score of 1,200 at 33 a point),
+    // rising evenly to 400,000 for level 50, the last.
+    return Curve::Linear(1, 40000, 50, 400000);
 }
 
 float GameManager::CurrentHeightScore() const {

@@ -10,12 +10,16 @@
 namespace cc {
 namespace {
 
-TEST(XPCurve, LevelBoundariesOfTheDefaultCurve) {
+TEST(XPCurve, LevelBoundaries) {
     World w;
     w.makeCurrent();
     GameManager& gm = w.CreateObject("GM").AddComponent<GameManager>();
     gm.AutoRestart = false;
+    // The default curve: a good run (score 2,000) gains a level, not the whole curve.
+    EXPECT_EQ(gm.GetLevelFromXP(static_cast<int>(2000 * gm.XPPerScore)), 2);
+    EXPECT_EQ(gm.GetLevelFromXP(0), 1);
     // 100 to pass level 1, 50 more for each level after it, 30 levels.
+    gm.XPGraph = Curve::Linear(1, 100, 30, 1550);
     EXPECT_EQ(gm.GetXPForLevel(1), 100);
     EXPECT_EQ(gm.GetXPForLevel(2), 150);
     EXPECT_EQ(gm.GetTotalXPForLevel(0), 0);
@@ -37,6 +41,7 @@ struct Bar {
         GameObject& m = w.CreateObject("Managers");
         gm = &m.AddComponent<GameManager>();
         gm->AutoRestart = false;
+        gm->XPGraph = Curve::Linear(1, 100, 30, 1550);  // 100, 150, 200, ... to pass
         inv = &m.AddComponent<InventoryManager>();
         inv->SetQty(InventoryManager::XP, stored);
         bar = &w.CreateObject("Bar").AddComponent<XPBar>();

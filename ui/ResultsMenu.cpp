@@ -45,6 +45,7 @@ void ResultsMenu::Fields(FieldList<ResultsMenu>& f) {
         .add("m_nextButton", &ResultsMenu::m_nextButton)
         .add("m_endlessButton", &ResultsMenu::m_endlessButton)
         .add("m_homeButton", &ResultsMenu::m_homeButton)
+        .add("m_skipButton", &ResultsMenu::m_skipButton)
         .add("m_xpBar", &ResultsMenu::m_xpBar)
         .add("m_scoreTarget", &ResultsMenu::m_scoreTarget)
         .add("m_bonusCoins", &ResultsMenu::m_bonusCoins)
@@ -234,7 +235,10 @@ Routine ResultsMenu::Sequence() {
     if (m_stage == XP) {
         if (XPBar* bar = m_xpBar.get()) {
             bar->StartCounting();
-            while (m_xpBar && m_xpBar->IsAnimating()) co_await Wait::Frame();
+            while (m_xpBar && m_xpBar->IsAnimating()) {
+                if (m_skipAnim) m_xpBar->FinishCounting();
+                co_await Wait::Frame();
+            }
         }
         m_stage = MISSION;
     }
@@ -253,6 +257,7 @@ Routine ResultsMenu::Sequence() {
         m_stage = BUTTONS;
     }
     Show(ButtonContainer, true);
+    if (UiButton* skip = m_skipButton.get()) skip->interactable = false;
     m_stage = DONE;
     sequenceRunning_ = false;
 }
@@ -301,6 +306,8 @@ bool ResultsMenu::OnUiAction(const std::string& action, UiWidget& source) {
         ClaimPressed();
     else if (action == "TripleWithAd")
         TripleWithAd();
+    else if (action == "Skip")
+        m_skipAnim = true;
     else
         return GameMenu::OnUiAction(action, source);
     return true;

@@ -15,7 +15,8 @@
 //
 // Buttons (their actions): "Retry" (RetryPressed; the lower bar's retry as well), "NextLevel",
 // "Endless" (JumpToEndless), "Home" (ClaimPressed: the title menu; with no title menu the next
-// run starts) and "TripleWithAd". Each disables itself on the first press.
+// run starts) and "TripleWithAd". Each disables itself on the first press. "Skip" (the
+// backdrop, until the buttons show) finishes the count-ups, as any new press does.
 //
 // The services this screen uses when they exist are reached in ResultsMenuServices.cpp only:
 // the level manager (level number, level index, final level), the rewarded videos (the coin
@@ -62,6 +63,7 @@ class ResultsMenu : public GameMenu {
     Ref<UiButton> m_nextButton;          // shows for a completed level that is not the last
     Ref<UiButton> m_endlessButton;       // levels: jump to endless play
     Ref<UiButton> m_homeButton;
+    Ref<UiButton> m_skipButton;  // the backdrop: a press finishes the count-ups
     Ref<XPBar> m_xpBar;
     // --- Run-time state.
     int m_scoreTarget = 0;     // the run's score, truncated

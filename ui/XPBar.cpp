@@ -97,6 +97,13 @@ void XPBar::Recompute() {
                            : ProgressIn(m_desiredXP, m_currentLvl);
 }
 
+void XPBar::FinishCounting() {
+    if (!m_isAnimating) return;
+    m_currentXP = std::max(m_currentXP, m_desiredXP - 1);  // the last point counts as usual
+    m_lastXPValue = m_currentXP;
+    Update();
+}
+
 void XPBar::Update() {
     if (m_isAnimating) {
         const int remaining = m_desiredXP - m_currentXP;
@@ -110,8 +117,8 @@ void XPBar::Update() {
             // The level moment: the counted points passed the shown level's end.
             const int lvl = LevelOf(world(), m_currentXP);
             if (lvl > m_currentLvl) {
+                m_levelUps += lvl - m_currentLvl;
                 m_currentLvl = lvl;
-                ++m_levelUps;
                 if (UiTweenToggle* badge = m_levelUpBadge.get()) {
                     badge->gameObject().SetActive(true);
                     badge->Close();

@@ -50,6 +50,8 @@ class XPBar : public Component {
     // Stores `newXP` at once; counts it up now, or when StartCounting is called.
     void GiveXP(int newXP, bool startCounting = true);
     void StartCounting() { m_isAnimating = m_desiredXP != m_currentXP || m_isAnimating; }
+    // Shows the end of the count-up at once (its level moments included).
+    void FinishCounting();
     // Grants stored but not counted yet, or counting.
     bool IsAnimating() const { return m_isAnimating; }
     bool HasGrant() const { return m_desiredXP != m_startXP; }
