@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "gameplay/CharacterBall.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/UiContext.h"
 #include "progression/CharacterManager.h"
 #include "progression/InventoryManager.h"
 #include "run/GameManager.h"
@@ -87,7 +90,20 @@ TEST(CharacterCatalogue, TheVisualFallsBackToTheDefaultCharacters) {
     Resources::shared().LoadScene(w, "Game");
     const CharacterManager* cm = CharacterManager::InstanceIn(w);
     ASSERT_TRUE(cm);
-    EXPECT_GE(cm->Characters.size(), 12u);
+    EXPECT_GE(cm->Characters.size(), 16u);
+    // Every entry: a unique name and hash, a look, a name in every language, weight and price.
+    Localization& texts = UiContext::of(w).localization();
+    std::set<int> hashes;
+    for (const CharacterManager::Character& c : cm->Characters) {
+        EXPECT_TRUE(hashes.insert(CharacterManager::NameHash(c.m_name)).second) << c.m_name;
+        EXPECT_TRUE(c.m_visual) << c.m_name;
+        EXPECT_GE(c.ProbabilityOfUnlocking, 1) << c.m_name;
+        EXPECT_GE(c.cost, 0) << c.m_name;
+        for (const std::string& code : texts.languages()) {
+            texts.setLanguage(code);
+            EXPECT_TRUE(texts.has(c.m_stringEntry)) << c.m_name << " " << code;
+        }
+    }
     const TemplateRef* fallback = cm->GetVisualPrefab(cm->DefaultCharacter);
     ASSERT_TRUE(fallback && *fallback);
     EXPECT_EQ(cm->GetVisualPrefab("No such character"), fallback);
