@@ -4,6 +4,7 @@
 // shown again carries on without paying twice.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -58,6 +59,36 @@ TEST_F(ResultsProgram, TheRunIsPaidOnceWheneverTheProgramStopsAndRetryStartsTheN
         EXPECT_EQ(s["CURRENCY"], (coins + bonus) * 2) << dir;
         EXPECT_EQ(s["XP"], xp) << dir;
     }
+}
+
+TEST_F(ResultsProgram, EachLevelResultsButtonLeadsToTheNextRun) {
+    // The test stage climbed by taps (until frame 900) ends completed; the buttons show by
+    // frame 1500 (540 x 960): next level in the middle, home and endless below it. With no title
+    // menu in the scene, home starts the next run as well.
+    struct Case {
+        const char* name;
+        int x, y;
+    } cases[] = {{"next", 270, 340}, {"home", 164, 250}, {"endless", 376, 250}};
+    const std::string taps = readFile(std::string(CC_TEST_DATA_DIR) + "/results/taps.jsonl");
+    for (const Case& c : cases) {
+        const std::string file = path(std::string(c.name) + ".jsonl");
+        std::ofstream(file) << taps << "{\"f\": 1500, \"e\": \"pointer_down\", \"x\": " << c.x
+                            << ", \"y\": " << c.y
+                            << "}\n{\"f\": 1503, \"e\": \"pointer_up\", \"x\": " << c.x
+                            << ", \"y\": " << c.y << "}\n";
+        const nlohmann::json r =
+            runReport({"--stage", std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json",
+                       "--input", file, "--frames", "1700"},
+                      c.name);
+        EXPECT_EQ(r["finishes"], 1) << c.name;
+        EXPECT_EQ(r["runs"], 2) << c.name;
+    }
+    // Without a press the screen waits.
+    const nlohmann::json idle =
+        runReport({"--stage", std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json", "--input",
+                   std::string(CC_TEST_DATA_DIR) + "/results/taps.jsonl", "--frames", "1700"},
+                  "idle");
+    EXPECT_EQ(idle["runs"], 1);
 }
 
 TEST(ResultsRules, BonusCoinsAndCountUpSteps) {
