@@ -37,7 +37,8 @@ void XPBar::Fields(FieldList<XPBar>& f) {
         .add("m_isAnimating", &XPBar::m_isAnimating)
         .add("m_lastXPValue", &XPBar::m_lastXPValue)
         .add("m_sfxFrequency", &XPBar::m_sfxFrequency)
-        .add("m_levelUps", &XPBar::m_levelUps);
+        .add("m_levelUps", &XPBar::m_levelUps)
+        .add("m_addedXP", &XPBar::m_addedXP);
 }
 
 CC_COMPONENT(XPBar)
@@ -73,8 +74,7 @@ void XPBar::OnEnable() {
 }
 
 void XPBar::GiveXP(int newXP, bool startCounting) {
-    if (UiLabel* added = m_addedXPText.get())
-        added->setText("+" + WidgetText::Number(world(), newXP));
+    m_addedXP = newXP;
     InventoryManager* inv = InventoryManager::InstanceIn(world());
     if (inv && newXP != 0) inv->AddQty(InventoryManager::XP, newXP);
     m_desiredXP = inv ? inv->GetQty(InventoryManager::XP) : m_currentXP + newXP;
@@ -84,8 +84,18 @@ void XPBar::GiveXP(int newXP, bool startCounting) {
     m_currentLvl = LevelOf(world(), m_currentXP);
     Recompute();
     m_startPercent = m_currentPercent;
-    m_isAnimating = startCounting;
+    shown_ = false;
+    if (startCounting) StartCounting();
     Draw();
+}
+
+void XPBar::StartCounting() {
+    if (!granted_) return;
+    if (!shown_ && m_addedXPText)
+        m_addedXPText->setText("+" + WidgetText::Number(world(), m_addedXP));
+    shown_ = true;
+    m_isAnimating = m_isAnimating || m_currentXP != m_desiredXP || !counted_;
+    counted_ = true;
 }
 
 void XPBar::Recompute() {
@@ -145,7 +155,8 @@ void XPBar::Draw() {
         if (lvl->text != shown || !lvl->term.empty()) lvl->setText(shown);
     }
     if (UiRect* target = m_desiredBar.get())
-        target->sizeDelta.x = m_maxWidth * std::min(m_desiredPercent, 1.f);
+        target->sizeDelta.x =
+            m_maxWidth * std::min(shown_ ? m_desiredPercent : m_currentPercent, 1.f);
     if (UiRect* counted = m_currentBar.get())
         counted->sizeDelta.x = m_maxWidth * std::min(m_currentPercent, 1.f);
 }

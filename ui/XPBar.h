@@ -44,12 +44,13 @@ class XPBar : public Component {
     int m_lastXPValue = -5;
     int m_sfxFrequency = 5;
     int m_levelUps = 0;  // levels reached during this count-up
+    int m_addedXP = 0;   // the grant
 
     static void Fields(FieldList<XPBar>& f);
 
     // Stores `newXP` at once; counts it up now, or when StartCounting is called.
     void GiveXP(int newXP, bool startCounting = true);
-    void StartCounting() { m_isAnimating = m_desiredXP != m_currentXP || m_isAnimating; }
+    void StartCounting();
     // Shows the end of the count-up at once (its level moments included).
     void FinishCounting();
     // Grants stored but not counted yet, or counting.
@@ -65,6 +66,8 @@ class XPBar : public Component {
     void Recompute();
     void Draw();
     bool granted_ = false;
+    bool counted_ = false;  // the count-up was started
+    bool shown_ = true;     // the grant's "+N" and target bar show (from StartCounting on)
 };
 
 }  // namespace cc
