@@ -155,7 +155,8 @@ void CharacterBall::Awake() {
     // character manager (or any look in it) the template's own look stays.
     if (GameObject* holder = m_visualContainer.get(); holder && !m_visual) {
         const CharacterManager* cm = CharacterManager::InstanceIn(world());
-        const TemplateRef* look = cm ? cm->GetVisualPrefab(cm->GetEquippedCharacterHash()) : nullptr;
+        const TemplateRef* look =
+            cm ? cm->GetVisualPrefab(cm->GetEquippedCharacterHash()) : nullptr;
         if (look && *look) {
             for (GameObject* own : holder->children()) own->SetActive(false);
             m_visual = &Instantiate(world(), **look, holder);
