@@ -95,6 +95,11 @@ const CharacterManager::Character* CharacterManager::GachaUnlockRandom() {
     }
     if (candidates.empty()) return nullptr;
     const int r = total > 0 ? world().random().range(0, static_cast<int>(total)) : 0;
+    return PickByWeight(candidates, r);
+}
+
+const CharacterManager::Character* CharacterManager::PickByWeight(
+    const std::vector<const Character*>& candidates, int r) {
     // Both ends of each band count, and the first match wins: the first candidate covers
     // weight + 1 values of r, the last weight - 1, every other one exactly its weight.
     long long lo = 0;

@@ -81,6 +81,9 @@ class CharacterManager : public MonoSingleton<CharacterManager> {
     // A weighted draw among the locked characters other than the default one; none when every
     // character is unlocked. Unlocks nothing by itself.
     const Character* GachaUnlockRandom();
+    // The walk of that draw: the candidate whose band holds `r` (bands include both ends, the
+    // first match wins), none when nothing matches.
+    static const Character* PickByWeight(const std::vector<const Character*>& candidates, int r);
 
   private:
     const TemplateRef* VisualOf(const Character* c) const;

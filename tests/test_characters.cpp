@@ -84,6 +84,24 @@ TEST(CharacterCatalogue, TheWeightedWalkOverTheLockedOnes) {
     EXPECT_EQ(c.inv->GetQty("A"), 1) << "drawing unlocks nothing";
 }
 
+TEST(CharacterCatalogue, TheWalkBandsIncludeBothEnds) {
+    CharacterManager::Character a, b, c, zero;
+    a.m_name = "A", b.m_name = "B", c.m_name = "C", zero.m_name = "Zero";
+    zero.ProbabilityOfUnlocking = 0;
+    const std::vector<const CharacterManager::Character*> three = {&a, &b, &c};
+    struct Case {
+        int r;
+        const char* name;
+    } cases[] = {{0, "A"}, {100, "A"}, {101, "B"}, {200, "B"}, {201, "C"}, {299, "C"}};
+    for (const Case& k : cases)
+        EXPECT_EQ(CharacterManager::PickByWeight(three, k.r)->m_name, k.name) << k.r;
+    // Weight 0 first: chosen for r = 0 only; weight 0 later: never.
+    EXPECT_EQ(CharacterManager::PickByWeight({&zero, &a}, 0)->m_name, "Zero");
+    EXPECT_EQ(CharacterManager::PickByWeight({&zero, &a}, 1)->m_name, "A");
+    EXPECT_EQ(CharacterManager::PickByWeight({&a, &zero}, 100)->m_name, "A");
+    EXPECT_EQ(CharacterManager::PickByWeight({}, 0), nullptr);
+}
+
 TEST(CharacterCatalogue, TheVisualFallsBackToTheDefaultCharacters) {
     World w;
     w.makeCurrent();
