@@ -24,6 +24,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
+#include "progression/CharacterManager.h"
 #include "progression/MissionManager.h"
 #include "run/CacheDepot.h"
 #include "run/CameraShake.h"
@@ -152,8 +153,20 @@ void CharacterBall::Awake() {
     // The ball hangs at its start position until the intro.
     if (m_body) m_body->setKinematic(true);
 
-    // The character visual: CharacterManager.GetVisualPrefab(GetEquippedCharacterHash()) made
-    // under m_visualContainer at local position 0 and kept in m_visual.
+    // The equipped character's look, made under m_visualContainer at local position 0 and kept
+    // in m_visual; the look the template carries is switched off in its favour. Without a
+    // character manager (or any look in it) the template's own look stays.
+    if (GameObject* holder = m_visualContainer.get(); holder && !m_visual) {
+        const CharacterManager* cm = CharacterManager::InstanceIn(world());
+        const TemplateRef* look =
+            cm ? cm->GetVisualPrefab(cm->GetEquippedCharacterHash()) : nullptr;
+        if (look && *look) {
+            for (GameObject* own : holder->children()) own->SetActive(false);
+            m_visual = &Instantiate(world(), **look, holder);
+            m_visual->setLocalPosition({0, 0, 0});
+            m_trail = m_visual->GetComponentInChildren<TrailRenderer>(true);
+        }
+    }
     if (m_visualContainer && !m_trail)
         m_trail = m_visualContainer->GetComponentInChildren<TrailRenderer>(true);
     if (!m_anim) m_anim = self.GetComponentInChildren<Animator>(true);

@@ -15,7 +15,11 @@
 #include "platform/Rigidbody2D.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
 #include "run/FlightField.h"
+#include "ui/GameMenu.h"
+#include "ui/MenuManager.h"
 
 namespace cc {
 
@@ -551,8 +555,33 @@ void AutoPlayer::Release(std::vector<InputEvent>& out) {
     steering_ = false;
 }
 
+void AutoPlayer::PressMenuButton(std::vector<InputEvent>& out) {
+    // The menu convention: on the active menu, the active, interactable button tagged
+    // "AutoPlayPress" (results: retry or next) is pressed at its centre, released next frame.
+    const MenuManager* menus = MenuManager::InstanceIn(world_);
+    const GameMenu* menu = menus ? menus->GetActiveMenu() : nullptr;
+    if (!menu || !menu->m_canClose) return;
+    for (UiButton* b : menu->gameObject().GetComponentsInChildren<UiButton>(false)) {
+        if (!b->interactable || !b->isActiveAndEnabled() ||
+            b->gameObject().tag() != "AutoPlayPress")
+            continue;
+        const UiRect* r = b->gameObject().GetComponent<UiRect>();
+        if (!r) continue;
+        Press(out, r->screenBounds().centre());
+        return;
+    }
+}
+
 std::vector<InputEvent> AutoPlayer::NextEvents() {
     std::vector<InputEvent> out;
+    // A menu on the stack (the stack is empty during play): only its button is pressed.
+    if (const MenuManager* menus = MenuManager::InstanceIn(world_);
+        menus && menus->GetActiveMenuCount() > 0) {
+        const bool wasDown = pointerDown_;
+        Release(out);
+        if (!wasDown) PressMenuButton(out);
+        return out;
+    }
     const CharacterBall* ball = CharacterBall::InstanceIn(world_);
     if (!ball || ball->IsDead() || ball->IsFinished() || ball->IntroSequenceActive()) {
         Release(out);

@@ -128,6 +128,8 @@ class AutoPlayer {
     bool ZoneAhead(const CharacterBall& ball) const;
     float ScreenXForColumn(float x, const CharacterBall& ball) const;
     void Press(std::vector<InputEvent>& out, Vec2 pos);
+    // Presses the active menu's "AutoPlayPress" button, when one shows.
+    void PressMenuButton(std::vector<InputEvent>& out);
     void Release(std::vector<InputEvent>& out);
 
     World& world_;

@@ -44,6 +44,7 @@ void GameManager::Fields(FieldList<GameManager>& f) {
         .add("CelebrationFireworks", &GameManager::CelebrationFireworks)
         .add("m_equalizers", &GameManager::m_equalizers)
         .add("Coins", &GameManager::Coins)
+        .add("m_runBanked", &GameManager::m_runBanked)
         .add("ShowLevelCompleteDelay", &GameManager::ShowLevelCompleteDelay)
         .add("m_showGameOverTimer", &GameManager::m_showGameOverTimer)
         .add("m_highestPos", &GameManager::m_highestPos)
@@ -75,8 +76,9 @@ void GameManager::Fields(FieldList<GameManager>& f) {
 CC_COMPONENT(GameManager)
 
 Curve GameManager::DefaultXPGraph() {
-    // 100 experience to pass level 1, 50 more for every level after it, 30 levels.
-    return Curve::Linear(1, 100, 30, 1550);
+    // 40,000 experience to pass level 1 (about one good run: a score of 1,200 at 33 a point),
+    // rising evenly to 400,000 for level 50, the last.
+    return Curve::Linear(1, 40000, 50, 400000);
 }
 
 float GameManager::CurrentHeightScore() const {

@@ -59,6 +59,7 @@ class GameManager : public MonoSingleton<GameManager> {
     // The equalizer backdrops' objects; they register themselves here (backdrop equalizer).
     std::vector<Ref<GameObject>> m_equalizers;
     int Coins = 0;                           // coins collected in this run
+    bool m_runBanked = false;                // a results screen has paid this run
     float ShowLevelCompleteDelay = 3;        // seconds from the finish line to level complete
     float m_showGameOverTimer = 0;           // countdown to level complete, counts while > 0
     float m_highestPos = 0;                  // highest ball height, level coordinates

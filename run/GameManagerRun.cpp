@@ -127,6 +127,7 @@ void GameManager::ShowCharacterMenu() {
 void GameManager::Reset() {
     m_highestPos = 0;
     Coins = 0;
+    m_runBanked = false;
     m_reviveCount = 0;
     m_predictionDistance = 1;
     m_levelOffset = {0, 0, 0};

@@ -165,6 +165,8 @@ std::vector<EventCase> EventCases() {
         {"Walls", 1, [](Game& g) { hardHit(g, "Untagged"); }},
         {"Revives", 1,
          [](Game& g) {
+             // After a hard hit the ball may have fallen: a results screen waits for its retry.
+             if (!g.held()) g.gm->RestartGame();
              ASSERT_NE(g.held(), nullptr);
              g.ball()->Die(CharacterBall::DEATH_TYPE::SQUASH);
              g.ball()->Revive();
