@@ -4,6 +4,7 @@
 
 #include "gameplay/CharacterBall.h"
 #include "gameplay/PowerupManager.h"
+#include "online/AdManager.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
@@ -221,6 +222,7 @@ void GameManager::ShowGameOver() {
         MenuManager* menus = MenuManager::InstanceIn(world());
         const GameMenu* offer = menus ? menus->ShowMenu(GAME_MENU::REVIVE, false) : nullptr;
         ++m_reviveCount;
+        world().counters().add(kRevivesOffered);
         // With no revive menu the offer is declined at once.
         if (!offer && AutoRestart) ReviveClosed();
         return;
@@ -265,7 +267,10 @@ void GameManager::EndOfRunTasks() {
 
 Routine GameManager::ResultsRoutine(bool levelsShown) {
     co_await Wait::Seconds(0.1f);
-    // AdManager: wait frames while IsShowing.
+    while (const AdManager* ads = AdManager::InstanceIn(world())) {
+        if (!ads->IsShowing()) break;
+        co_await Wait::Frame();
+    }
     const GameMenu* results = nullptr;
     if (auto* menus = MenuManager::InstanceIn(world())) {
         menus->CloseHud(false);
@@ -291,7 +296,10 @@ Routine GameManager::MainMenuRoutine() {
     // FadeManager: FadeToBlack, then wait frames while IsFading.
     // Showing the title menu resets the run, destroys the ball, resets the camera follower,
     // disables the power-up manager and fades back to clear.
-    if (auto* menus = MenuManager::InstanceIn(world())) menus->ShowMenu(GAME_MENU::MAIN, false);
+    MenuManager* menus = MenuManager::InstanceIn(world());
+    const GameMenu* title = menus ? menus->ShowMenu(GAME_MENU::MAIN, false) : nullptr;
+    // Without a title menu to press play on, a new run starts, as at start-up.
+    if (!title && AutoRestart) PlayGame();
     co_return;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gameplay/CharacterBall.h"
+#include "online/AdManager.h"
 #include "platform/FieldCodec.h"
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
@@ -15,6 +16,7 @@
 #include "run/GameManager.h"
 #include "run/RunStats.h"
 #include "run/StageBuilder.h"
+#include "ui/ReviveMenu.h"
 
 namespace cc {
 
@@ -118,6 +120,10 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("balloons_popped", tally.get(RunStats::kBalloonsPopped));
     report.set("hazard_deaths", stats.hazardDeaths());
     report.set("fall_deaths", stats.fallDeaths());
+    for (const char* name : {GameManager::kRevivesOffered, ReviveMenu::kRevivesByLife,
+                             ReviveMenu::kRevivesByVideo, AdManager::kVideosShown,
+                             AdManager::kVideosRewarded})
+        report.set(name, tally.get(name));
 }
 
 }  // namespace cc
