@@ -275,4 +275,3 @@ TEST(LocalVideo, TheVideoModesAreDeterministic) {
 
 }  // namespace
 }  // namespace cc
-

@@ -1,0 +1,150 @@
+// The revive offer in the real game scene: a life or a video brings the ball back into its
+// last barrel, declining or letting the countdown run out ends the run, the buttons show only
+// what the player can use, exactly one button carries the built-in player's tag, and the close
+// attempt rules hold while a video is asked for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "online/AdManager.h"
+#include "online/LocalVideoService.h"
+#include "progression/InventoryManager.h"
+#include "test_revive_game.h"
+#include "ui/HUD.h"
+#include "ui/ReviveMenu.h"
+#include "ui/TimerUI.h"
+
+namespace cc {
+namespace {
+
+using testing_support::MenuGame;
+
+struct Offer : MenuGame {
+    ReviveMenu* revive = nullptr;
+    Barrel* lastBarrel = nullptr;
+
+    explicit Offer(int lives, const std::string& videos = "always") {
+        InventoryManager::InstanceIn(w)->SetQty(InventoryManager::REVIVE, lives);
+        AdManager* ads = AdManager::InstanceIn(w);
+        ads->m_videos = videos;
+        ads->SetService(nullptr);  // made again from the fields when first active
+        dieInFlight();
+        lastBarrel = ball()->m_lastBarrel.get();
+        GameMenu* m = openMenu(GAME_MENU::REVIVE);
+        revive = m ? m->gameObject().GetComponent<ReviveMenu>() : nullptr;
+    }
+    int lives() const { return InventoryManager::InstanceIn(w)->GetQty(InventoryManager::REVIVE); }
+    // The menu's active, interactable buttons tagged for the built-in player.
+    std::vector<std::string> tagged() const {
+        std::vector<std::string> names;
+        for (UiButton* b : revive->gameObject().GetComponentsInChildren<UiButton>(false))
+            if (b->interactable && b->gameObject().compareTag(ReviveMenu::kAutoPlayTag))
+                names.push_back(b->gameObject().name());
+        return names;
+    }
+    bool revivedInto(const Barrel* barrel) {
+        stepUntil([&] { return ball() && ball()->CaughtBarrel() == barrel; }, 120);
+        return ball() && !ball()->IsDead() && ball()->CaughtBarrel() == barrel;
+    }
+    bool runEnded() {
+        stepUntil([&] { return !gm->IsPlaying(); }, 400);
+        return !gm->IsPlaying();
+    }
+    UiButton* button(const std::string& name) const {
+        GameObject* o = find(revive->gameObject(), name);
+        return o ? o->GetComponent<UiButton>() : nullptr;
+    }
+};
+
+TEST(ReviveOffer, ALifeBringsTheBallBackIntoItsLastBarrel) {
+    Offer o(2);
+    ASSERT_TRUE(o.revive);
+    ASSERT_TRUE(o.lastBarrel);
+    EXPECT_EQ(o.tagged(), std::vector<std::string>{"Life"});
+    o.press(*o.button("Life"));
+    EXPECT_EQ(o.lives(), 1) << "one life spent";
+    EXPECT_TRUE(o.revivedInto(o.lastBarrel));
+    EXPECT_TRUE(o.mm->GetHud()) << "the HUD is back";
+    o.step(30);
+    EXPECT_EQ(o.mm->GetActiveMenuCount(), 0) << "the offer closed";
+    EXPECT_TRUE(o.gm->IsPlaying()) << "the run goes on";
+    EXPECT_EQ(o.w.counters().get(ReviveMenu::kRevivesByLife), 1);
+    // A second death in the run is not offered a revive.
+    o.step(60);
+    o.tap({270, 300});
+    o.ball()->Die(CharacterBall::DEATH_TYPE::SHARP);
+    EXPECT_TRUE(o.runEnded());
+    EXPECT_EQ(o.lives(), 1);
+}
+
+TEST(ReviveOffer, DecliningOrLettingTheCountdownRunOutEndsTheRun) {
+    for (bool decline : {true, false}) {
+        SCOPED_TRACE(decline ? "declined" : "ran out");
+        Offer o(0);
+        ASSERT_TRUE(o.revive);
+        EXPECT_FALSE(o.button("Life")->gameObject().activeSelf()) << "no life to spend";
+        EXPECT_EQ(o.tagged(), std::vector<std::string>{"Decline"});
+        if (decline) o.press(*o.button("Decline"));
+        EXPECT_TRUE(o.runEnded());
+        EXPECT_TRUE(o.ball()->IsDead());
+        EXPECT_EQ(o.mm->GetActiveMenuCount(), 0);
+        EXPECT_EQ(o.w.counters().get(GameManager::kRevivesOffered), 1);
+    }
+}
+
+TEST(ReviveOffer, WatchingTheVideoRevivesWithoutSpendingALife) {
+    Offer o(1);
+    ASSERT_TRUE(o.revive);
+    UiButton* video = o.button("Video");
+    ASSERT_TRUE(video && video->gameObject().activeSelf()) << "a video is ready";
+    o.press(*video);
+    AdManager* ads = AdManager::InstanceIn(o.w);
+    ASSERT_TRUE(ads->IsShowing());
+    EXPECT_EQ(o.w.time().timeScale, 0) << "the game stands still under the video";
+    // The countdown stands too; the card plays on game frames.
+    o.stepUntil(
+        [&] {
+            return o.find(*o.mm->m_canvas.get(), "Close") &&
+                   o.find(*o.mm->m_canvas.get(), "Close")->activeInHierarchy();
+        },
+        ads->m_videoFrames + 10);
+    EXPECT_EQ(o.activeKind(), GAME_MENU::REVIVE) << "no close while the video plays";
+    GameObject* card = o.find(*o.mm->m_canvas.get(), "VideoOverlay");
+    ASSERT_TRUE(card);
+    o.press(*card, "Close");
+    EXPECT_TRUE(o.revivedInto(o.lastBarrel));
+    EXPECT_EQ(o.lives(), 1) << "no life spent";
+    EXPECT_EQ(o.w.time().timeScale, 1);
+    EXPECT_EQ(o.w.counters().get(ReviveMenu::kRevivesByVideo), 1);
+    EXPECT_TRUE(o.revive == nullptr || !o.revive->m_reviveClosed);
+}
+
+TEST(ReviveOffer, OnceAVideoWasAskedForOnlyTheDeclineButtonEndsTheOffer) {
+    // No video will ever be ready: the request does nothing, yet the offer counts as reviving.
+    Offer o(0, "never");
+    ASSERT_TRUE(o.revive);
+    EXPECT_FALSE(o.button("Video")->gameObject().activeSelf()) << "no video ready: no button";
+    o.revive->ReviveAd();
+    EXPECT_TRUE(o.revive->m_reviving);
+    o.step(o.revive->m_timer->m_countDownDuration * 60 + 30);
+    EXPECT_TRUE(o.revive->m_closingAttempt) << "the countdown ran out";
+    EXPECT_EQ(o.activeKind(), GAME_MENU::REVIVE) << "and the offer stays";
+    EXPECT_TRUE(o.gm->IsPlaying());
+    o.press(*o.button("Decline"));
+    EXPECT_TRUE(o.runEnded());
+}
+
+TEST(ReviveOffer, ALifeButtonPressedWithNoLifeLeftSpendsNothingAndEndsWithTheCountdown) {
+    Offer o(0);
+    ASSERT_TRUE(o.revive);
+    o.revive->ReviveLives();
+    EXPECT_TRUE(o.revive->m_reviveClosed);
+    EXPECT_EQ(o.lives(), 0);
+    o.step(10);
+    EXPECT_EQ(o.activeKind(), GAME_MENU::REVIVE) << "the menu waits for the countdown";
+    EXPECT_TRUE(o.runEnded());
+}
+
+}  // namespace
+}  // namespace cc
