@@ -4,9 +4,11 @@
 // attempt rules hold while a video is asked for.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "online/AdManager.h"
 #include "online/LocalVideoService.h"
 #include "progression/InventoryManager.h"
@@ -144,6 +146,94 @@ TEST(ReviveOffer, ALifeButtonPressedWithNoLifeLeftSpendsNothingAndEndsWithTheCou
     o.step(10);
     EXPECT_EQ(o.activeKind(), GAME_MENU::REVIVE) << "the menu waits for the countdown";
     EXPECT_TRUE(o.runEnded());
+}
+
+}  // namespace
+}  // namespace cc
+
+// ------------------------------------------------------------------ from input files
+
+namespace cc {
+namespace {
+
+using testing_support::ProgramTest;
+using testing_support::RunResult;
+namespace fs = std::filesystem;
+
+// The built-in player dies on the mine above the start barrel; the offer opens about 2 s
+// later and the input file presses its buttons (540 x 960 screen, points from the bottom).
+class ReviveFromInput : public ProgramTest {
+  protected:
+    struct Press {
+        int frame;
+        float x, y;
+    };
+    nlohmann::json play(const std::vector<Press>& presses, int lives, int frames,
+                        std::vector<std::string> extra = {}) {
+        const std::string data = path("data");
+        if (lives > 0) {
+            EXPECT_EQ(
+                run({"--data-dir", data, "prefs", "set", "REVIVE", std::to_string(lives)}).exitCode,
+                0);
+        }
+        std::ofstream in(path("in.jsonl"));
+        in << "{\"format\": \"cannonclimb-input\", \"version\": 1}\n"
+           << "{\"f\": 0, \"e\": \"screen\", \"w\": 540, \"h\": 960}\n";
+        for (const Press& p : presses)
+            in << "{\"f\": " << p.frame << ", \"e\": \"pointer_down\", \"x\": " << p.x
+               << ", \"y\": " << p.y << "}\n"
+               << "{\"f\": " << p.frame + 3 << ", \"e\": \"pointer_up\", \"x\": " << p.x
+               << ", \"y\": " << p.y << "}\n";
+        in.close();
+        std::vector<std::string> args = {
+            "--autoplay",          "--stage", kHazard, "--input", path("in.jsonl"), "--frames",
+            std::to_string(frames)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runReport(args);
+    }
+    int storedLives() {
+        RunResult r = run({"--data-dir", path("data"), "prefs", "get", "REVIVE"});
+        return r.exitCode == 0 && !r.out.empty() ? std::stoi(r.out) : 0;
+    }
+    static constexpr Press kLifeWithVideo{560, 270, 467};
+    static constexpr Press kVideoWithLife{560, 270, 363};
+    static constexpr Press kVideoAlone{560, 270, 415};
+    static constexpr Press kDecline{560, 270, 240};
+    static constexpr Press kCloseVideo{880, 270, 80};
+    const std::string kHazard = std::string(CC_TEST_DATA_DIR) + "/e2e/HazardStage.json";
+};
+
+TEST_F(ReviveFromInput, EveryWayThroughTheOfferEndsInAPlayableGame) {
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        int lives;
+        std::vector<std::string> extra;
+        int byLife, byVideo, livesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a life", {kLifeWithVideo}, 1, {}, 1, 0, 0},
+        {"declined", {kDecline}, 0, {}, 0, 0, 0},
+        {"ran out", {}, 0, {}, 0, 0, 0},
+        {"a video", {kVideoWithLife, kCloseVideo}, 1, {}, 0, 1, 1},
+        {"never a video", {kVideoAlone}, 0, {"--videos", "never"}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path("data"));
+        nlohmann::json r = play(c.presses, c.lives, 1400, c.extra);
+        // Every run's first death is offered a revive; a revived ball's second death is not.
+        const int revived = c.byLife + c.byVideo;
+        EXPECT_EQ(r["revives_offered"].get<int>(), r["deaths"].get<int>() - revived);
+        EXPECT_EQ(r["revives_by_life"], c.byLife);
+        EXPECT_EQ(r["revives_by_video"], c.byVideo);
+        EXPECT_EQ(r["videos_rewarded"], c.byVideo);
+        EXPECT_EQ(storedLives(), c.livesAfter);
+        // Revived or not, the game goes on: the revived ball dies on the mine again (no second
+        // offer) and a new run starts.
+        EXPECT_GE(r["deaths"].get<int>(), 1 + revived);
+        EXPECT_GE(r["runs"], 2);
+    }
 }
 
 }  // namespace

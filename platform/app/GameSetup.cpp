@@ -81,6 +81,10 @@ bool GameSetup::StartupGate::Update(World& world) {
     return open_;
 }
 
+void GameSetup::setVideoMode(World& world, const std::string& mode) {
+    if (auto* ads = AdManager::InstanceIn(world)) ads->m_videos = mode;
+}
+
 int GameSetup::countLaunch(PrefStore& prefs) {
     int n = prefs.GetInt(kLaunchCountKey, 0) + 1;
     prefs.SetInt(kLaunchCountKey, n);

@@ -92,6 +92,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     world_->setPrefs(prefs_.get());
     chooseLanguage(*world_, options_.language);
     GameSetup::build(*world_, options_.stageFile);
+    if (!options_.videos.empty()) GameSetup::setVideoMode(*world_, options_.videos);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
     loop_->setRecorder(recorder_.get());
