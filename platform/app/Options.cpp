@@ -155,8 +155,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--videos") {
             o.videos = r.value(flag);
             if (o.videos != "always" && o.videos != "never" && o.videos != "flaky")
-                throw UsageError("value for --videos must be always, never or flaky: '" +
-                                 o.videos + "'");
+                throw UsageError("value for --videos must be always, never or flaky: '" + o.videos +
+                                 "'");
         } else {
             throw UsageError("unknown option '" + flag + "'");
         }
