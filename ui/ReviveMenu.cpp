@@ -47,8 +47,11 @@ void Show(const Ref<UiButton>& button, bool on) {
 // The revive itself: the run goes on with a fresh HUD and the ball in its last barrel.
 void ReviveBall(World& w) {
     // MissionManager: Revive (counts the revive for missions), once the mission chain exists.
-    if (auto* menus = MenuManager::InstanceIn(w)) menus->ShowHud(false);
+    MenuManager* menus = MenuManager::InstanceIn(w);
+    if (menus) menus->ShowHud(false);
     if (auto* ball = CharacterBall::InstanceIn(w)) ball->Revive();
+    // The revive sound plays with the ball's sounds; the game music starts again if it stopped.
+    if (menus) menus->StartGameMusic();
 }
 
 }  // namespace
