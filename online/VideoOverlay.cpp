@@ -31,8 +31,12 @@ void VideoOverlay::Awake() {
 
 void VideoOverlay::SetProgress(float played, int secondsLeft) {
     if (UiSprite* fill = m_progressFill.get()) fill->fillAmount = played;
-    if (UiLabel* label = m_secondsLeft.get())
+    if (UiLabel* label = m_secondsLeft.get()) {
         label->setText(secondsLeft > 0 ? std::to_string(secondsLeft) : std::string());
+        // The badge behind the seconds goes with them.
+        if (GameObject* badge = label->gameObject().parent(); badge && badge != &gameObject())
+            if (badge->activeSelf() != (secondsLeft > 0)) badge->SetActive(secondsLeft > 0);
+    }
 }
 
 void VideoOverlay::ShowClose(bool on) {
