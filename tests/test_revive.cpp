@@ -148,6 +148,52 @@ TEST(ReviveOffer, ALifeButtonPressedWithNoLifeLeftSpendsNothingAndEndsWithTheCou
     EXPECT_TRUE(o.runEnded());
 }
 
+TEST(ReviveOffer, WithFlakyVideosEveryFailureEndsInAPlayableGame) {
+    MenuGame g;
+    AdManager* ads = AdManager::InstanceIn(g.w);
+    ads->m_videos = "flaky";
+    ads->SetService(nullptr);
+    std::vector<std::string> outcomes;
+    for (int offer = 0; offer < 6; ++offer) {
+        SCOPED_TRACE(offer);
+        g.dieInFlight();
+        GameMenu* m = g.openMenu(GAME_MENU::REVIVE);
+        ASSERT_TRUE(m);
+        auto* revive = m->gameObject().GetComponent<ReviveMenu>();
+        ASSERT_TRUE(ads->RewardedVideoReady);
+        const int games = g.gm->GameCount();
+        g.press(*g.find(revive->gameObject(), "Video")->GetComponent<UiButton>());
+        std::string outcome = "failed";
+        if (ads->IsShowing()) {
+            GameObject* card = g.find(*g.mm->m_canvas.get(), "VideoOverlay");
+            ASSERT_TRUE(card);
+            GameObject* close = g.find(*card, "Close");
+            g.stepUntil([&] { return !ads->IsShowing() || close->activeInHierarchy(); }, 400);
+            if (ads->IsShowing()) {
+                g.press(*close->GetComponent<UiButton>());
+                outcome = "rewarded";
+            } else {
+                outcome = "skipped";
+            }
+        }
+        outcomes.push_back(outcome);
+        EXPECT_FALSE(ads->IsShowing());
+        EXPECT_EQ(g.w.time().timeScale, 1) << "never frozen after a " << outcome << " video";
+        if (outcome == "rewarded") {
+            ASSERT_TRUE(g.ball() && !g.ball()->IsDead()) << "revived";
+            g.step(40);       // the offer slides away
+            g.dieInFlight();  // the second death of the run ends it
+        } else {
+            EXPECT_EQ(g.activeKind(), GAME_MENU::REVIVE) << "the offer stays open";
+            g.press(*g.find(revive->gameObject(), "Decline")->GetComponent<UiButton>());
+        }
+        g.stepUntil([&] { return g.gm->GameCount() > games; }, 600);
+        ASSERT_EQ(g.gm->GameCount(), games + 1) << "a new run started";
+    }
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"rewarded", "rewarded", "failed", "rewarded",
+                                                  "skipped", "failed"}));
+}
+
 }  // namespace
 }  // namespace cc
 
