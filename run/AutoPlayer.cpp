@@ -579,7 +579,7 @@ std::vector<InputEvent> AutoPlayer::NextEvents() {
         menus && menus->GetActiveMenuCount() > 0) {
         const bool wasDown = pointerDown_;
         Release(out);
-        if (!wasDown) PressMenuButton(out);
+        if (!wasDown && pressesMenus_) PressMenuButton(out);
         return out;
     }
     const CharacterBall* ball = CharacterBall::InstanceIn(world_);

@@ -64,6 +64,9 @@ class AutoPlayer {
 
     // The events to apply before the next frame, decided from the world as it is now.
     std::vector<InputEvent> NextEvents();
+    // Whether it presses the menus' buttons (on by default). Off beside an input file that
+    // presses them itself: the script's presses would meet the player's.
+    void setPressesMenus(bool on) { pressesMenus_ = on; }
 
     // A predicted flight: the barrel whose catch zone it enters first (none if it hits
     // something solid, falls away or runs out of time), and in which frame after the shot the
@@ -153,6 +156,7 @@ class AutoPlayer {
     mutable std::unique_ptr<FlightField> field_;
     mutable int fieldFrame_ = -1;
     mutable const CharacterBall* fieldBall_ = nullptr;
+    bool pressesMenus_ = true;
 };
 
 }  // namespace cc

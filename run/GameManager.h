@@ -37,6 +37,8 @@ class GameManager : public MonoSingleton<GameManager> {
     // Preference-store keys of the values this class keeps between launches.
     static constexpr const char* kBestDistanceKey = "BEST_DISTANCE";
     static constexpr const char* kGameCountKey = "GAME_COUNT";
+    // Tally (world counter) of the revive offers made, for the run report.
+    static constexpr const char* kRevivesOffered = "revives_offered";
 
     // --- Authored tunables and run state, in declaration order.
     float ScoreDistanceMultiplier = 1.37f;   // score per point of height score

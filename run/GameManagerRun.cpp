@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/PowerupManager.h"
+#include "online/AdManager.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
@@ -225,6 +226,7 @@ void GameManager::ShowGameOver() {
         MenuManager* menus = MenuManager::InstanceIn(world());
         const GameMenu* offer = menus ? menus->ShowMenu(GAME_MENU::REVIVE, false) : nullptr;
         ++m_reviveCount;
+        world().counters().add(kRevivesOffered);
         // With no revive menu the offer is declined at once.
         if (!offer && AutoRestart) ReviveClosed();
         return;
@@ -269,7 +271,10 @@ void GameManager::EndOfRunTasks() {
 
 Routine GameManager::ResultsRoutine(bool levelsShown) {
     co_await Wait::Seconds(0.1f);
-    // AdManager: wait frames while IsShowing.
+    while (const AdManager* ads = AdManager::InstanceIn(world())) {
+        if (!ads->IsShowing()) break;
+        co_await Wait::Frame();
+    }
     const GameMenu* results = nullptr;
     if (auto* menus = MenuManager::InstanceIn(world())) {
         menus->CloseHud(false);
@@ -298,7 +303,10 @@ Routine GameManager::MainMenuRoutine() {
     // FadeManager: FadeToBlack, then wait frames while IsFading.
     // Showing the title menu resets the run, destroys the ball, resets the camera follower,
     // disables the power-up manager and fades back to clear.
-    if (auto* menus = MenuManager::InstanceIn(world())) menus->ShowMenu(GAME_MENU::MAIN, false);
+    MenuManager* menus = MenuManager::InstanceIn(world());
+    const GameMenu* title = menus ? menus->ShowMenu(GAME_MENU::MAIN, false) : nullptr;
+    // Without a title menu to press play on, a new run starts, as at start-up.
+    if (!title && AutoRestart) PlayGame();
     co_return;
 }
 

@@ -3,6 +3,7 @@
 // widgets' rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -158,6 +159,9 @@ TEST(Hud, APressOnAnyHudButtonNeverFiresOrSteers) {
         std::vector<UiButton*> buttons =
             g.hud()->gameObject().GetComponentsInChildren<UiButton>(false);
         ASSERT_EQ(buttons.size(), 2u) << "pause and head start";
+        // The pause button last: it opens the pause menu over the HUD.
+        std::stable_partition(buttons.begin(), buttons.end(),
+                              [](UiButton* b) { return b->gameObject().name() != "Pause"; });
         for (UiButton* b : buttons) {
             SCOPED_TRACE(b->gameObject().name());
             const bool isPause = b->gameObject().name() == "Pause";
@@ -174,13 +178,13 @@ TEST(Hud, APressOnAnyHudButtonNeverFiresOrSteers) {
             g.w.input().apply({0, touch ? T::TouchUp : T::PointerUp, 1, at});
             g.step(2);
             if (isPause) {
-                EXPECT_EQ(g.ball()->CaughtBarrel(), barrel) << "no fire";
+                EXPECT_FALSE(g.hud()->gameObject().activeSelf()) << "the pause menu replaced it";
             } else {
                 EXPECT_TRUE(g.ball()->IsBoosting()) << "the head start boosted the ball";
             }
         }
-        EXPECT_EQ(g.w.time().timeScale, 1) << "no pause menu in the game yet: the run goes on";
-        EXPECT_TRUE(g.hud()->gameObject().activeSelf());
+        EXPECT_EQ(g.w.time().timeScale, 0) << "the pause button paused the run";
+        EXPECT_EQ(g.mm->GetMenuType(g.mm->GetActiveMenu()), GAME_MENU::PAUSE);
         EXPECT_EQ(g.gm->m_firedBarrel, false) << "no tap fired a barrel";
     }
 }

@@ -23,8 +23,8 @@ using testing_support::readFile;
 
 class ResultsProgram : public testing_support::ProgramTest {
   protected:
-    // The run of tests/data/results/endless_retry.jsonl: taps that end the run early, then a
-    // press on the retry button (frame 1500).
+    // The run of tests/data/results/endless_retry.jsonl: taps that end the run early (the revive
+    // offer runs out), then a press on the retry button (frame 1800).
     nlohmann::json play(int frames, const std::string& dir) {
         return runReport({"--input", std::string(CC_TEST_DATA_DIR) + "/results/endless_retry.jsonl",
                           "--frames", std::to_string(frames)},
@@ -43,9 +43,9 @@ class ResultsProgram : public testing_support::ProgramTest {
 
 TEST_F(ResultsProgram, TheRunIsPaidOnceWheneverTheProgramStopsAndRetryStartsTheNextRun) {
     // Stopped during the count-up, after it, and after the retry: the same store.
-    const nlohmann::json mid = play(800, "mid");
-    const nlohmann::json done = play(1400, "done");
-    const nlohmann::json retried = play(1700, "retried");
+    const nlohmann::json mid = play(1100, "mid");
+    const nlohmann::json done = play(1700, "done");
+    const nlohmann::json retried = play(2000, "retried");
     ASSERT_EQ(mid["deaths"], 1);
     EXPECT_EQ(mid["runs"], 1);
     EXPECT_EQ(retried["runs"], 2) << "the retry button started the next run";

@@ -5,6 +5,7 @@
 #include "gameplay/CharacterBall.h"
 #include "gameplay/MoveTo.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/UiRect.h"
@@ -173,6 +174,11 @@ float HUD::ProgressFill(float highestPoint, float levelHeight, float last) {
 }
 
 void HUD::Update() {
+    // Escape pauses, as the pause button does.
+    if (world().input().GetKeyDown(Key::Escape)) {
+        PauseGame();
+        return;
+    }
     if (m_coinsUITimer > 0) {
         m_coinsUITimer -= world().time().deltaTime;
         if (m_coinsUITimer <= 0) CloseCoinsUI();

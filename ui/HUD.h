@@ -5,7 +5,7 @@
 // destroys it, HideHud hides it. GameManager drives its reactions: OpenCoinsUI and Pulse for
 // the flying coins, ApexReached, HideTap after the first shot, PlayMissionComplete.
 //
-// Buttons below it call the actions "Pause" (PauseGame).
+// Buttons below it call the actions "Pause" (PauseGame); Escape pauses too.
 #include <string>
 
 #include "platform/Ref.h"

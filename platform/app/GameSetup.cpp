@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gameplay/CharacterBall.h"
+#include "online/AdManager.h"
 #include "platform/FieldCodec.h"
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
@@ -16,6 +17,7 @@
 #include "run/GameManager.h"
 #include "run/RunStats.h"
 #include "run/StageBuilder.h"
+#include "ui/ReviveMenu.h"
 
 namespace cc {
 
@@ -80,6 +82,10 @@ bool GameSetup::StartupGate::Update(World& world) {
     return open_;
 }
 
+void GameSetup::setVideoMode(World& world, const std::string& mode) {
+    if (auto* ads = AdManager::InstanceIn(world)) ads->m_videos = mode;
+}
+
 int GameSetup::countLaunch(PrefStore& prefs) {
     int n = prefs.GetInt(kLaunchCountKey, 0) + 1;
     prefs.SetInt(kLaunchCountKey, n);
@@ -121,6 +127,10 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("fall_deaths", stats.fallDeaths());
     report.set("missions_completed", tally.get(MissionManager::kCompletedTally));
     report.set("mission", MissionManager::ReportOf(world));
+    for (const char* name : {GameManager::kRevivesOffered, ReviveMenu::kRevivesByLife,
+                             ReviveMenu::kRevivesByVideo, AdManager::kVideosShown,
+                             AdManager::kVideosRewarded})
+        report.set(name, tally.get(name));
 }
 
 }  // namespace cc

@@ -25,6 +25,8 @@ class GameSetup {
     // Puts `stage` on the start chunk of a loaded game scene: the runs climb it instead of
     // endless chunks. Throws DataError when the scene has no stage builder.
     static void placeStage(World& world, std::shared_ptr<const Prefab> stage);
+    // Sets the house video's mode ("always", "never", "flaky") before the world's first frame.
+    static void setVideoMode(World& world, const std::string& mode);
     // Counts this launch in the store; returns the new count.
     static int countLaunch(PrefStore& prefs);
     // The run's fields of the report: the current run's score and height score, the best

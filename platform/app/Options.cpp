@@ -154,6 +154,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (flag == "--lang") {
             o.language = r.value(flag);
+        } else if (flag == "--videos") {
+            o.videos = r.value(flag);
+            if (o.videos != "always" && o.videos != "never" && o.videos != "flaky")
+                throw UsageError("value for --videos must be always, never or flaky: '" + o.videos +
+                                 "'");
         } else {
             throw UsageError("unknown option '" + flag + "'");
         }
@@ -185,6 +190,8 @@ std::string helpText() {
            "  --stage FILE           play the level or chunk template FILE on the start platform\n"
            "  --autoplay             let the built-in player play (its input can be recorded)\n"
            "  --lang CODE            the language of the texts (en, es; default: the system's)\n"
+           "  --videos MODE          rewarded videos: always ready, never, or flaky (a third\n"
+           "                         fail to show, a quarter close unrewarded; default always)\n"
            "  --trace FILE           write one JSON line per frame: ball, barrel and score\n"
            "  --audio-out FILE       headless: write the run's sound, frame by frame exactly as\n"
            "                         it would be heard, as a 48 kHz 16-bit stereo WAV\n"

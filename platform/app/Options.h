@@ -29,6 +29,7 @@ struct Options {
     std::string audioOutFile;    // headless: the run's sound as a 48 kHz stereo WAV
     bool autoplay = false;       // the built-in player plays (through the same input as a person)
     std::string language;        // --lang: the texts' language (empty: the system's)
+    std::string videos;          // --videos: always, never or flaky (empty: the scene's)
     std::string screenshotFile;  // PNG of one frame
     std::optional<int> screenshotFrame;  // which frame (default: the last one)
     std::vector<std::string> prefsArgs;  // everything after "prefs" except --data-dir

@@ -111,10 +111,14 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     chooseLanguage(*world_, options_.language);
     world_->setAudio(audio_.get());
     GameSetup::build(*world_, options_.stageFile);
+    if (!options_.videos.empty()) GameSetup::setVideoMode(*world_, options_.videos);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
     loop_->setRecorder(recorder_.get());
-    if (options_.autoplay) autoPlayer_ = std::make_unique<AutoPlayer>(*world_);
+    if (options_.autoplay) {
+        autoPlayer_ = std::make_unique<AutoPlayer>(*world_);
+        autoPlayer_->setPressesMenus(options_.inputFile.empty());
+    }
 }
 
 void Session::stepFrame(std::span<const InputEvent> live) {
