@@ -31,6 +31,39 @@ std::uint32_t Key(Color c) {
 }
 }  // namespace
 
+const EqualizerRenderer::Strip* EqualizerRenderer::StripFor(SDL_Renderer* r, std::uint32_t rgb,
+                                                            int w, int h) const {
+    if (stripOwner_ != r) {
+        strips_.clear();  // the old renderer's textures went with it
+        stripOwner_ = r;
+    }
+    for (Strip& st : strips_)
+        if (st.rgb == rgb && st.w >= w && st.h >= h) return &st;
+    Strip* slot = nullptr;
+    for (Strip& st : strips_)
+        if (st.rgb == rgb) slot = &st;
+    if (slot) {
+        SDL_DestroyTexture(slot->tex);
+        *slot = {};
+    } else {
+        slot = &strips_.emplace_back();
+    }
+    w = std::max(w, 64);
+    h = std::max(h, 32);
+    // No alpha channel: SDL blends such a texture with its constant alpha alone.
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surf) return nullptr;
+    SDL_FillRect(surf, nullptr, rgb & 0xFFFFFFu);
+    slot->tex = SDL_CreateTextureFromSurface(r, surf);
+    SDL_FreeSurface(surf);
+    if (!slot->tex) return nullptr;
+    SDL_SetTextureBlendMode(slot->tex, SDL_BLENDMODE_BLEND);
+    slot->rgb = rgb;
+    slot->w = w;
+    slot->h = h;
+    return slot;
+}
+
 void EqualizerRenderer::draw(DrawContext& ctx) const {
     const Equalizer* section = gameObject().GetComponent<Equalizer>();
     if (!section || section->Cells().empty()) return;
@@ -66,13 +99,25 @@ void EqualizerRenderer::draw(DrawContext& ctx) const {
     bool any = false;
     for (const Run& r : runs_) {
         if (r.rects.empty()) continue;
-        const auto a = static_cast<Uint8>(r.rgba & 0xFF);
-        SDL_SetRenderDrawBlendMode(ctx.sdl, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(ctx.sdl, static_cast<Uint8>(r.rgba >> 24),
-                               static_cast<Uint8>(r.rgba >> 16), static_cast<Uint8>(r.rgba >> 8),
-                               a);
-        SDL_RenderFillRects(ctx.sdl, r.rects.data(), static_cast<int>(r.rects.size()));
         any = true;
+        const auto a = static_cast<Uint8>(r.rgba & 0xFF);
+        const std::uint32_t rgb = r.rgba >> 8;
+        if (!ctx.accelerated) {
+            int w = 0, h = 0;
+            for (const SDL_Rect& q : r.rects) w = std::max(w, q.w), h = std::max(h, q.h);
+            if (const Strip* st = StripFor(ctx.sdl, rgb, w, h)) {
+                SDL_SetTextureAlphaMod(st->tex, a);
+                for (const SDL_Rect& q : r.rects) {
+                    const SDL_Rect src{0, 0, q.w, q.h};
+                    SDL_RenderCopy(ctx.sdl, st->tex, &src, &q);
+                }
+                continue;
+            }
+        }
+        SDL_SetRenderDrawBlendMode(ctx.sdl, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ctx.sdl, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                               static_cast<Uint8>(rgb), a);
+        SDL_RenderFillRects(ctx.sdl, r.rects.data(), static_cast<int>(r.rects.size()));
     }
     if (ctx.stats) {
         if (any)

@@ -34,6 +34,17 @@ class EqualizerRenderer : public Renderer {
         std::vector<SDL_Rect> rects;
     };
     mutable std::vector<Run> runs_;  // scratch kept between frames
+    // Software frames: opaque strips of each colour, blitted with a constant alpha (far cheaper
+    // than SDL's per-pixel blended fill). They belong to the renderer they were made for and
+    // die with it.
+    struct Strip {
+        std::uint32_t rgb = 0;
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+    };
+    mutable std::vector<Strip> strips_;
+    mutable SDL_Renderer* stripOwner_ = nullptr;
+    const Strip* StripFor(SDL_Renderer* r, std::uint32_t rgb, int w, int h) const;
 };
 
 }  // namespace cc
