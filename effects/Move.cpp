@@ -16,7 +16,8 @@ void Move::Fields(FieldList<Move>& f) {
         .add("targetPos", &Move::targetPos)
         .add("targetOr", &Move::targetOr)
         .add("indexp", &Move::indexp)
-        .add("indexo", &Move::indexo);
+        .add("indexo", &Move::indexo)
+        .add("useLocalSpace", &Move::useLocalSpace);
 }
 
 namespace {
@@ -45,11 +46,15 @@ void Move::Start() {
 void Move::Update() {
     if (points.empty()) return;
     GameObject& o = gameObject();
-    currentPosiition = o.position();
+    currentPosiition = useLocalSpace ? o.localPosition() : o.position();
     const Vec3 gap = targetPos - currentPosiition;
     if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z < accuracy)
         Target((indexp + 1) % static_cast<int>(points.size()));
-    o.setPosition(currentPosiition + (targetPos - currentPosiition) * kApproach);
+    const Vec3 next = currentPosiition + (targetPos - currentPosiition) * kApproach;
+    if (useLocalSpace)
+        o.setLocalPosition(next);
+    else
+        o.setPosition(next);
     if (!orients.empty()) {
         const Vec3 e = o.localEulerAngles();
         o.setLocalEulerAngles({LerpAngle(e.x, targetOr.x, kApproach),

@@ -4,6 +4,9 @@
 // sqrt(accuracy) of it, the next waypoint (wrapping to the first) becomes the target. The speed
 // depends on the frame rate and slows near each waypoint, so accuracy must be large enough for
 // the waypoint to be reached. The current waypoint is kept across disables.
+//
+// With useLocalSpace the waypoints are local to the parent instead (a mover inside an endless
+// chunk, which is placed at a new height, and perhaps mirrored, at every reuse).
 #include <vector>
 
 #include "platform/Component.h"
@@ -22,6 +25,7 @@ class Move : public Component {
     Vec3 targetOr{0, 0, 0};
     int indexp = 0;
     int indexo = 0;
+    bool useLocalSpace = false;  // waypoints in the parent's space
 
     static void Fields(FieldList<Move>& f);
 

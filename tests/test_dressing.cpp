@@ -406,4 +406,67 @@ TEST(AnimationUtilities, CycleOffsetsDifferAndTheRandomIdleComesFromTheList) {
     EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3, 4}));
 }
 
+// A reused endless chunk shows a new arrangement at each entry: its bonus coin line and its
+// wall dressing.
+TEST(ChunkVariants, EveryEntryOfAChunkDrawsItsArrangementAfresh) {
+    World w(9);
+    w.makeCurrent();
+    GameObject& chunk =
+        Instantiate(w, *Resources::shared().LoadPrefab("LevelChallenges/Neutral_ZigZag"));
+    GameObject* coins = chunk.find("Bonus Coins/Coins");
+    GameObject* dressing = chunk.find("Wall Dressing");
+    ASSERT_TRUE(coins && dressing);
+    std::set<bool> coinStates;
+    std::set<std::string> arrangements;
+    for (int entry = 0; entry < 40; ++entry) {
+        chunk.SetActive(false);
+        chunk.SetActive(true);
+        w.Step();
+        coinStates.insert(coins->activeSelf());
+        std::string shown;
+        int on = 0;
+        for (GameObject* alt : dressing->children())
+            if (alt->activeSelf()) shown += alt->name(), ++on;
+        EXPECT_LE(on, 1) << "one arrangement at a time";
+        arrangements.insert(shown);
+    }
+    EXPECT_EQ(coinStates.size(), 2u) << "the bonus line shows in some entries and not in others";
+    EXPECT_EQ(arrangements.size(), 4u) << "vine, garden, butterfly and bare walls all appear";
+}
+
+// Endless runs with the variants in place replay exactly, and the catalogue carries them.
+TEST(ChunkVariants, AnEndlessRunWithVariantsReplaysExactly) {
+    int withVariants = 0, chunks = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(Resources::shared().root() / "LevelChallenges")) {
+        if (entry.path().extension() != ".json") continue;
+        ++chunks;
+        const std::string name = "LevelChallenges/" + entry.path().stem().string();
+        const auto types = Resources::shared().LoadPrefab(name);
+        World probe(1);
+        probe.makeCurrent();
+        GameObject& c = Instantiate(probe, *types);
+        if (!c.GetComponentsInChildren<MultiRandom>(true).empty() ||
+            !c.GetComponentsInChildren<SingleRandom>(true).empty())
+            ++withVariants;
+    }
+    EXPECT_GE(withVariants * 2, chunks);
+
+    auto run = [](std::uint64_t seed) {
+        World w(seed);
+        w.makeCurrent();
+        Resources::shared().LoadScene(w, "Game");
+        AutoPlayer player(w);
+        for (int frame = 0; frame < 2400; ++frame) {
+            for (const InputEvent& e : player.NextEvents()) w.input().apply(e);
+            w.Step();
+        }
+        return std::make_pair(w.stateHash(), w.objectsCreatedInRun());
+    };
+    const auto a = run(4), b = run(4);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, 0u);
+    EXPECT_EQ(b.second, 0u);
+}
+
 }  // namespace
