@@ -142,6 +142,13 @@ void Equalizer::DriftColor(float dt) {
 
 void Equalizer::Update() {
     const float dt = world().time().deltaTime;
+    Step(dt);
+    for (const Ref<EqualizerCell>& ref : m_cells)
+        if (EqualizerCell* c = ref.get(); c && c->enabled() && c->gameObject().activeInHierarchy())
+            c->Tick(dt);
+}
+
+void Equalizer::Step(float dt) {
     if (&ColorSource() == this) DriftColor(dt);
 
     const GameManager* gm = GameManager::InstanceIn(world());

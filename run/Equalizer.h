@@ -84,6 +84,7 @@ class Equalizer : public Component {
     void BuildStack();
     void BuildGrid();
     void DriftColor(float dt);
+    void Step(float dt);  // the section's own frame step, before its cells
     // The highest registered section other than this one standing lower than this one.
     Equalizer* SectionBelow() const;
 

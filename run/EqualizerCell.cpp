@@ -24,8 +24,7 @@ void EqualizerCell::SetIllumination(float illum, float delay) {
     m_illuminationDelay = delay;
 }
 
-void EqualizerCell::Update() {
-    const float dt = world().time().deltaTime;
+void EqualizerCell::Tick(float dt) {
     if (m_illuminationDelay > 0) {
         m_illuminationDelay -= dt;
     } else if (m_illumination > m_minIlluminationAfterHighlight) {

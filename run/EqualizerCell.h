@@ -4,8 +4,9 @@
 // black blended towards its base colour by the brightness; the base comes from its colour source
 // (the leading section): the palette entry of the cell's column, or the section's drifting colour.
 //
-// Cells draw nothing themselves: the section's EqualizerRenderer draws every cell of a section in
-// one batch from the colours the cells publish here.
+// Cells draw nothing and have no frame callback of their own: the section steps them (Tick) and
+// its EqualizerRenderer draws: every cell of a section in one batch from the colours the cells
+// publish here.
 //
 //   cell.SetIllumination(1, 0.05f);  // full brightness, fading after 0.05 s
 #include "platform/Component.h"
@@ -36,7 +37,9 @@ class EqualizerCell : public Component {
     Color ShownColor() const { return m_shown; }
     Color BaseColor() const { return m_base; }
 
-    void Update() override;
+    // The cell's frame step, run by its section right after the section's own (one pass over
+    // the grid instead of a callback per light).
+    void Tick(float dt);
     void HashState(StateHasher& h) const override;
 
   private:
