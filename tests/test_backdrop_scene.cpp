@@ -61,6 +61,7 @@ TEST(BackdropScene, BothLayersCoverTheScreenAndScrollAtTheirPaceThroughSnapBacks
 
     int snapBacks = 0, checked = 0;
     float lastOffset = 0;
+    int lastRun = -1, restackUntil = 0;
     for (int frame = 0; frame < 9000; ++frame) {
         // A strip that is on in both frames, and the rig, before the frame.
         const FollowBall* rig = FollowBall::InstanceIn(w);
@@ -80,6 +81,12 @@ TEST(BackdropScene, BothLayersCoverTheScreenAndScrollAtTheirPaceThroughSnapBacks
         if (gm->m_levelOffset.y < lastOffset) ++snapBacks;
         lastOffset = gm->m_levelOffset.y;
         if (frame < 120) continue;  // the strips are made over the first frames
+        // A new run (after a fall) restacks the strips from the bottom over its first frames.
+        if (gm->GameCount() != lastRun) {
+            lastRun = gm->GameCount();
+            restackUntil = frame + 10;
+        }
+        if (frame < restackUntil) continue;
 
         const Camera* cam = Camera::main(w);
         const float camY = cam->gameObject().position().y;

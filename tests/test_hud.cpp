@@ -247,13 +247,16 @@ TEST(Hud, TheHeadStartButtonSpendsOneTokenForOneBoost) {
     }
 }
 
-TEST(Hud, TheBuiltInPlayerNeverPressesTheInterface) {
+TEST(Hud, TheBuiltInPlayerNeverPressesTheInterfaceInPlay) {
     Game g;
     AutoPlayer player(g.w);
     int presses = 0;
     for (int f = 0; f < 3600; ++f) {
         for (const InputEvent& e : player.NextEvents()) {
-            if (e.type == InputEvent::Type::PointerDown) {
+            // During play (an empty menu stack); a menu's buttons are there to be pressed.
+            const MenuManager* menus = MenuManager::InstanceIn(g.w);
+            if (e.type == InputEvent::Type::PointerDown && menus &&
+                menus->GetActiveMenuCount() == 0) {
                 ++presses;
                 EXPECT_EQ(UiContext::of(g.w).hitTest(e.pos), nullptr) << "frame " << f;
             }

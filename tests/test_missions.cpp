@@ -509,18 +509,18 @@ TEST_F(MissionsProgram, AKilledRunKeepsWhatWasStoredAndNothingItMade) {
         ::execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // Kill it well into its run: once the trace has passed the 4,000 frames in which the
-    // first mission completes (see above), so the run has collected its coins in memory.
+    // Kill it well into its first run (which ends near frame 2,900): past the frames in which
+    // the first mission completes, so the run has collected its coins in memory.
     auto framesTraced = [&] {
         const std::string t = testing_support::readFile(trace);
         return std::count(t.begin(), t.end(), '\n');
     };
-    for (int i = 0; i < 3000 && framesTraced() < 4500; ++i) ::usleep(20000);
+    for (int i = 0; i < 3000 && framesTraced() < 2000; ++i) ::usleep(20000);
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended by itself, status " << status;
-    ASSERT_GE(framesTraced(), 4500);
+    ASSERT_GE(framesTraced(), 2000);
     PrefStore after(data);
     EXPECT_TRUE(after.loadProblem().empty()) << after.loadProblem();
     EXPECT_EQ(after.GetInt("Mission_01Progress", -1), 4);

@@ -23,11 +23,11 @@ using testing_support::readFile;
 
 class ResultsProgram : public testing_support::ProgramTest {
   protected:
-    // The run of tests/data/results/endless_retry.jsonl: taps that end the run early (the revive
-    // offer runs out), then a press on the retry button (frame 1800).
+    // The run of tests/data/results/endless_retry.jsonl on seed 6: taps that end the run early
+    // (the revive offer runs out), then a press on the retry button (frame 1900).
     nlohmann::json play(int frames, const std::string& dir) {
         return runReport({"--input", std::string(CC_TEST_DATA_DIR) + "/results/endless_retry.jsonl",
-                          "--frames", std::to_string(frames)},
+                          "--seed", "6", "--frames", std::to_string(frames)},
                          dir);
     }
     // The stored ints of the store file in `dir` (key -> value).
@@ -43,9 +43,9 @@ class ResultsProgram : public testing_support::ProgramTest {
 
 TEST_F(ResultsProgram, TheRunIsPaidOnceWheneverTheProgramStopsAndRetryStartsTheNextRun) {
     // Stopped during the count-up, after it, and after the retry: the same store.
-    const nlohmann::json mid = play(1100, "mid");
-    const nlohmann::json done = play(1700, "done");
-    const nlohmann::json retried = play(2000, "retried");
+    const nlohmann::json mid = play(1200, "mid");
+    const nlohmann::json done = play(1800, "done");
+    const nlohmann::json retried = play(2100, "retried");
     ASSERT_EQ(mid["deaths"], 1);
     EXPECT_EQ(mid["runs"], 1);
     EXPECT_EQ(retried["runs"], 2) << "the retry button started the next run";

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "effects/RotateObj.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
@@ -107,6 +108,8 @@ struct MenuGame {
         std::hash<std::string> h;
         std::uint64_t acc = 1469598103934665603ull;
         std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+            // Decorative spinners turn on real time, through the pause too.
+            if (o.GetComponent<RotateObj>()) return;
             std::string s = o.name() + (o.activeSelf() ? "+" : "-");
             const Vec3 p = o.localPosition();
             s += std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z);

@@ -1,0 +1,254 @@
+#include "run/Equalizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gameplay/CharacterBall.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "run/EqualizerCell.h"
+#include "run/FollowBall.h"
+#include "run/GameManager.h"
+
+namespace cc {
+
+CC_COMPONENT(Equalizer)
+
+void Equalizer::Fields(FieldList<Equalizer>& f) {
+    using E = Equalizer;
+    f.add("m_cellPrefab", &E::m_cellPrefab)
+        .add("m_sectionPrefab", &E::m_sectionPrefab)
+        .add("m_sectionCount", &E::m_sectionCount)
+        .add("m_equalizerHeight", &E::m_equalizerHeight)
+        .add("m_cellDimensions", &E::m_cellDimensions)
+        .add("m_cellSpacing", &E::m_cellSpacing)
+        .add("m_cellDelay", &E::m_cellDelay)
+        .add("m_cellDelayInc", &E::m_cellDelayInc)
+        .add("m_colorLerpSpeed", &E::m_colorLerpSpeed)
+        .add("m_colorChangeDelays", &E::m_colorChangeDelays)
+        .add("m_eachRowColor", &E::m_eachRowColor)
+        .add("m_colors", &E::m_colors)
+        .add("m_color", &E::m_color)
+        .add("m_prevColorIdx", &E::m_prevColorIdx)
+        .add("m_colorIdx", &E::m_colorIdx)
+        .add("m_colorTimer", &E::m_colorTimer)
+        .add("m_changeColorDelay", &E::m_changeColorDelay)
+        .add("m_lastCell", &E::m_lastCell)
+        .add("m_randomCellTimer", &E::m_randomCellTimer)
+        .add("m_randomCellDelay", &E::m_randomCellDelay)
+        .add("m_randomCellHighlightHeight", &E::m_randomCellHighlightHeight)
+        .add("m_cellFadeOff", &E::m_cellFadeOff)
+        .add("m_cellFadeOffValue", &E::m_cellFadeOffValue);
+}
+
+namespace {
+constexpr float kLeapfrogReach = 1.75f;  // sections behind the camera by this many heights move
+
+Equalizer* SectionOf(const Ref<GameObject>& o) {
+    return o ? o->GetComponent<Equalizer>() : nullptr;
+}
+}  // namespace
+
+int Equalizer::Columns() const {
+    return std::max(0, static_cast<int>(m_cellDimensions.x));
+}
+int Equalizer::Rows() const {
+    return std::max(0, static_cast<int>(m_cellDimensions.y));
+}
+
+EqualizerCell* Equalizer::Cell(int column, int row) const {
+    const int rows = Rows();
+    if (column < 0 || row < 0 || column >= Columns() || row >= rows) return nullptr;
+    const size_t i =
+        static_cast<size_t>(column) * static_cast<size_t>(rows) + static_cast<size_t>(row);
+    return i < m_cells.size() ? m_cells[i].get() : nullptr;
+}
+
+const Equalizer& Equalizer::ColorSource() const {
+    if (const GameManager* gm = GameManager::InstanceIn(world()))
+        if (!gm->m_equalizers.empty())
+            if (const Equalizer* first = SectionOf(gm->m_equalizers.front())) return *first;
+    return *this;
+}
+
+Color Equalizer::CellBaseColor(int column) const {
+    const Equalizer& src = ColorSource();
+    if (src.m_eachRowColor && !src.m_colors.empty())
+        return src.m_colors[static_cast<size_t>(std::max(column, 0)) % src.m_colors.size()];
+    return src.m_color;
+}
+
+// ------------------------------------------------------------------ start-up
+
+void Equalizer::Start() {
+    World::CreationTag tag(world(), "Equalizer");
+    BuildStack();
+    BuildGrid();
+}
+
+void Equalizer::BuildStack() {
+    GameManager* gm = GameManager::InstanceIn(world());
+    if (!gm || !gm->m_equalizers.empty()) return;
+    // The first section registers itself and makes the rest of the stack above it.
+    gm->m_equalizers.push_back(Ref<GameObject>(&gameObject()));
+    if (!m_sectionPrefab) return;
+    for (int k = 1; k < m_sectionCount; ++k) {
+        GameObject& copy = Instantiate(world(), *m_sectionPrefab, gameObject().parent());
+        copy.setLocalPosition(gameObject().localPosition() +
+                              Vec3{0, m_equalizerHeight * static_cast<float>(k), 0});
+        gm->m_equalizers.push_back(Ref<GameObject>(&copy));
+    }
+}
+
+void Equalizer::BuildGrid() {
+    if (m_built || !m_cellPrefab) return;
+    m_built = true;
+    const int cols = Columns(), rows = Rows();
+    m_cells.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), {});
+    Equalizer& source = const_cast<Equalizer&>(ColorSource());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            GameObject& o = Instantiate(world(), *m_cellPrefab, &gameObject());
+            o.setLocalPosition(o.localPosition() + Vec3{static_cast<float>(c) * m_cellSpacing.x,
+                                                        static_cast<float>(r) * m_cellSpacing.y,
+                                                        0});
+            EqualizerCell* cell = o.GetComponent<EqualizerCell>();
+            if (!cell) continue;
+            cell->m_equilizer = Ref<Equalizer>(&source);
+            cell->m_colorIdx = c;
+            m_cells[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)] =
+                Ref<EqualizerCell>(cell);
+        }
+}
+
+// ------------------------------------------------------------------ each frame
+
+void Equalizer::DriftColor(float dt) {
+    if (m_colors.empty()) return;
+    const auto n = static_cast<int>(m_colors.size());
+    const Color from = m_colors[static_cast<size_t>(std::clamp(m_prevColorIdx, 0, n - 1))];
+    const Color to = m_colors[static_cast<size_t>(std::clamp(m_colorIdx, 0, n - 1))];
+    m_color = Color::lerp(from, to, std::min(m_colorTimer, 1.f));
+    m_colorTimer += dt * m_colorLerpSpeed;
+    m_changeColorDelay -= dt;
+    if (m_changeColorDelay <= 0) {
+        Random& rnd = world().effectsRandom();
+        m_prevColorIdx = m_colorIdx;
+        m_colorIdx = rnd.range(0, n);
+        m_colorTimer = 0;
+        m_changeColorDelay = rnd.range(m_colorChangeDelays.x, m_colorChangeDelays.y);
+    }
+}
+
+void Equalizer::Update() {
+    const float dt = world().time().deltaTime;
+    Step(dt);
+    for (const Ref<EqualizerCell>& ref : m_cells)
+        if (EqualizerCell* c = ref.get(); c && c->enabled() && c->gameObject().activeInHierarchy())
+            c->Tick(dt);
+}
+
+void Equalizer::Step(float dt) {
+    if (&ColorSource() == this) DriftColor(dt);
+
+    const GameManager* gm = GameManager::InstanceIn(world());
+    if (const FollowBall* follow = FollowBall::InstanceIn(world())) {
+        const float y = gameObject().position().y;
+        if (follow->GetHeighestPoint() > y + kLeapfrogReach * m_equalizerHeight) {
+            const size_t sections = gm ? std::max<size_t>(gm->m_equalizers.size(), 1) : 1;
+            gameObject().translate({0, m_equalizerHeight * static_cast<float>(sections), 0});
+            ClearCells();
+        }
+    }
+
+    if (const CharacterBall* ball = CharacterBall::InstanceIn(world())) {
+        HighlightCell(CellUnder(ball->gameObject().position()), m_cellDelay, 1, false);
+        return;
+    }
+    m_randomCellTimer -= dt;
+    if (m_randomCellTimer <= 0) {
+        Random& rnd = world().effectsRandom();
+        const int column = rnd.range(0, Columns());
+        const int row = rnd.range(0, std::min(m_randomCellHighlightHeight, Rows()));
+        HighlightCell({column, row}, m_cellDelay, 1, false);
+        m_randomCellTimer = rnd.range(m_randomCellDelay.x, m_randomCellDelay.y);
+    }
+}
+
+EqualizerCellIndex Equalizer::CellUnder(Vec3 p) const {
+    const int cols = Columns(), rows = Rows();
+    if (cols == 0 || rows == 0) return {0, -1};
+    int column = 0;
+    float best = -1;
+    for (int c = 0; c < cols; ++c)
+        if (const EqualizerCell* cell = Cell(c, 0)) {
+            const float d = std::fabs(cell->gameObject().position().x - p.x);
+            if (best < 0 || d < best) best = d, column = c;
+        }
+    int row = 0;
+    best = -1;
+    for (int r = 0; r < rows; ++r)
+        if (const EqualizerCell* cell = Cell(0, r)) {
+            const float d = std::fabs(cell->gameObject().position().y - p.y);
+            if (best < 0 || d < best) best = d, row = r;
+        }
+    const EqualizerCell* first = Cell(0, 0);
+    const EqualizerCell* second = Cell(0, 1);
+    const float halfRow =
+        first && second
+            ? 0.5f * std::fabs(second->gameObject().position().y - first->gameObject().position().y)
+            : 0.f;
+    const EqualizerCell* at = Cell(0, row);
+    if (at) {
+        const float y = at->gameObject().position().y;
+        // Below the bottom row, or above the top one, by more than half a row: not this section.
+        if (p.y < y - halfRow || (row == rows - 1 && p.y > y + halfRow)) row = -1;
+    }
+    return {column, row};
+}
+
+Equalizer* Equalizer::SectionBelow() const {
+    const GameManager* gm = GameManager::InstanceIn(world());
+    if (!gm) return nullptr;
+    const float y = gameObject().position().y;
+    Equalizer* best = nullptr;
+    float bestY = 0;
+    for (const Ref<GameObject>& o : gm->m_equalizers) {
+        Equalizer* e = SectionOf(o);
+        if (!e || e == this) continue;
+        const float ey = e->gameObject().position().y;
+        if (ey < y && (!best || ey > bestY)) best = e, bestY = ey;
+    }
+    return best;
+}
+
+void Equalizer::HighlightCell(EqualizerCellIndex cell, float delay, float illum,
+                              bool overrideCellRepeat) {
+    if (cell.row < 0) return;
+    const Vec2 asVec{static_cast<float>(cell.column), static_cast<float>(cell.row)};
+    if (m_cellFadeOff && asVec == m_lastCell && !overrideCellRepeat) return;
+    for (int r = std::min(cell.row, Rows() - 1); r >= 0; --r) {
+        EqualizerCell* c = Cell(cell.column, r);
+        if (!c) continue;
+        c->SetIllumination(illum, delay);
+        if (m_cellFadeOff)
+            illum = std::max(illum - m_cellFadeOffValue, c->m_minIlluminationAfterHighlight);
+        delay += m_cellDelayInc;
+    }
+    if (!overrideCellRepeat)
+        if (Equalizer* below = SectionBelow())
+            below->HighlightCell({cell.column, below->Rows() - 1}, delay, illum, true);
+    m_lastCell = asVec;
+}
+
+void Equalizer::ClearCells() {
+    for (const Ref<EqualizerCell>& c : m_cells)
+        if (c) c->SetIllumination(0, 0);
+}
+
+void Equalizer::HashState(StateHasher& h) const {
+    h.value(m_cells.size());
+    h.value(m_built);
+}
+
+}  // namespace cc
