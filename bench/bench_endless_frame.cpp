@@ -8,10 +8,10 @@
 
 #include <string>
 
+#include "autoplay/AutoPlayer.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
-#include "run/AutoPlayer.h"
 #include "run/CacheDepot.h"
 #include "run/ChallengeSystem.h"
 

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/PoseForecast.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/Collectible.h"
@@ -25,9 +27,7 @@
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
-#include "run/AutoPlayer.h"
 #include "run/GameManager.h"
-#include "run/PoseForecast.h"
 #include "tests/TestScene.h"
 
 using namespace cc;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
@@ -17,7 +18,6 @@
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
 #include "platform/render/ParticleSystem.h"
-#include "run/AutoPlayer.h"
 #include "run/CacheDepot.h"
 #include "run/DisableEffect.h"
 #include "run/GameManager.h"

@@ -1,12 +1,12 @@
 #include "platform/app/Session.h"
 
+#include "autoplay/AutoPlayer.h"
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
 #include "platform/app/Report.h"
-#include "run/AutoPlayer.h"
 #include "run/RunTrace.h"
 
 namespace cc {

@@ -1,4 +1,4 @@
-#include "run/FlightField.h"
+#include "autoplay/FlightField.h"
 
 #include <algorithm>
 #include <cmath>

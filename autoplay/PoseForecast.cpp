@@ -1,4 +1,4 @@
-#include "run/PoseForecast.h"
+#include "autoplay/PoseForecast.h"
 
 #include <cmath>
 

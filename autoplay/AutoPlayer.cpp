@@ -1,9 +1,10 @@
-#include "run/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "autoplay/FlightField.h"
 #include "gameplay/AutoAimBarrel.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/BarrelManager.h"
@@ -15,7 +16,6 @@
 #include "platform/Rigidbody2D.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
-#include "run/FlightField.h"
 
 namespace cc {
 

@@ -9,8 +9,8 @@
 //       if (field.ShapeAt(z, k).Distance(p) < r) ...
 #include <vector>
 
+#include "autoplay/PoseForecast.h"
 #include "platform/Math.h"
-#include "run/PoseForecast.h"
 
 namespace cc {
 

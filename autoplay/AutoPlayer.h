@@ -14,7 +14,7 @@
 // the catch zone of another barrel above the held one (or the finish line) before it touches
 // anything solid; failing that, when it enters one with the steering that the player will add on
 // the way down. Barrels and whatever carries them are judged where their movers will have put
-// them in the frame the flight gets there (run/PoseForecast.h), the shot itself from where the
+// them in the frame the flight gets there (autoplay/PoseForecast.h), the shot itself from where the
 // held barrel will point when the tap lands. When the held barrel or the target moves, the good
 // moments to tap come in windows: it waits for the middle of the window, unless the barrel would
 // fire or drop the ball by itself first. Guided barrels are tapped at once. Auto-fire-only
