@@ -1,5 +1,7 @@
 #include "platform/app/Session.h"
 
+#include <cmath>
+
 #include "autoplay/AutoPlayer.h"
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
@@ -55,6 +57,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
 }
 
 void Session::stepFrame(std::span<const InputEvent> live) {
+    frameTimes_.begin();
     if (autoPlayer_) {
         std::vector<InputEvent> events(live.begin(), live.end());
         std::vector<InputEvent> own = autoPlayer_->NextEvents();
@@ -63,6 +66,7 @@ void Session::stepFrame(std::span<const InputEvent> live) {
     } else {
         loop_->stepFrame(live);
     }
+    frameTimes_.end();
     stats_.Observe(*world_);
     if (trace_) trace_->Write(*world_);
 }
@@ -81,6 +85,10 @@ int Session::finish() {
     report.stateHash = world_->stateHash();
     report.set("launch_count", launchCount_);
     GameSetup::addReportFields(*world_, stats_, report);
+    // Wall-clock costs (the built-in player's included): not part of what a replay repeats.
+    report.set("us_per_frame_by_minute", frameTimes_.minutesJson());
+    report.set("slowest_frame_us", std::round(frameTimes_.slowestUs() * 10) / 10);
+    report.set("slowest_frame", frameTimes_.slowestFrame() + 1);
 
     world_->Quit();
     if (!prefs_->Save()) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "platform/app/FrameTimes.h"
 #include "platform/app/GameLoop.h"
 #include "platform/app/Options.h"
 #include "run/RunStats.h"
@@ -61,6 +62,7 @@ class Session {
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<RunTrace> trace_;
     RunStats stats_;
+    FrameTimes frameTimes_;
     std::ofstream reportFile_;
     int launchCount_ = 0;
     bool finished_ = false;
