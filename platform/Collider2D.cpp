@@ -57,7 +57,7 @@ void Collider2D::OnDisable() {
 Rigidbody2D* Collider2D::findRigidbody() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->body_) return rb;
+            if (auto* rb = c->as<Rigidbody2D>(); rb && rb->body_) return rb;
     return nullptr;
 }
 
@@ -73,6 +73,8 @@ Affine2 Collider2D::toBodySpace() const {
 
 void Collider2D::attach() {
     attached_ = findRigidbody();
+    checkedHierarchy_ = gameObject().hierarchyVersion();
+    checkedBodies_ = physics_->bodyEpoch();
     if (attached_) {
         body_ = attached_->body_;
         attached_->colliders_.push_back(this);
@@ -153,8 +155,13 @@ void Collider2D::sync() {
     GameObject& o = gameObject();
     if (o.poseVersion() != checkedVersion_) {
         checkedVersion_ = o.poseVersion();
-        // A collider on its body's own object cannot change body; others may have been re-parented.
-        if (!attached_ || &attached_->gameObject() != &o) {
+        // A collider on its body's own object cannot change body; others may have been
+        // re-parented, or a body up their parents may have come or gone.
+        if ((!attached_ || &attached_->gameObject() != &o) &&
+            (o.hierarchyVersion() != checkedHierarchy_ ||
+             physics_->bodyEpoch() != checkedBodies_)) {
+            checkedHierarchy_ = o.hierarchyVersion();
+            checkedBodies_ = physics_->bodyEpoch();
             if (findRigidbody() != attached_) {
                 detach();
                 attach();

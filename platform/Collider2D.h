@@ -96,6 +96,8 @@ class Collider2D : public Component {
     b2Body* body_ = nullptr;  // the body the fixtures are on
     std::vector<b2Fixture*> fixtures_;
     std::uint64_t checkedVersion_ = 0;
+    // The hierarchy and the set of bodies as of the last look for the body to join.
+    std::uint64_t checkedHierarchy_ = 0, checkedBodies_ = 0;
     Affine2 builtToBody_;
     Params builtParams_{};
 };

@@ -34,6 +34,11 @@ void GameObject::markPoseDirty() {
     for (GameObject* c : children_) c->markPoseDirty();
 }
 
+void GameObject::markHierarchyChanged() {
+    ++hierarchyVersion_;
+    for (GameObject* c : children_) c->markHierarchyChanged();
+}
+
 void GameObject::setLocalPosition(Vec3 p) {
     localPos_ = p;
     markPoseDirty();
@@ -163,6 +168,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     markPoseDirty();
+    markHierarchyChanged();
 
     if (worldPositionStays) {
         setPosition(worldPos);

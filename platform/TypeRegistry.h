@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/FieldCodec.h"
+#include "platform/TypeId.h"
 
 namespace cc {
 
@@ -89,6 +90,7 @@ class TypeRegistry {
         info.name = name;
         info.type = typeid(T);
         info.create = [] { return std::unique_ptr<Component>(new T()); };
+        noteComponentClass<T>();
         if constexpr (requires(FieldList<T> & f) { T::Fields(f); }) {
             FieldList<T> list(info.fields);
             T::Fields(list);
