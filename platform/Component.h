@@ -28,6 +28,8 @@ class Component : public Lifetime {
     bool compareTag(const std::string& t) const;
 
     bool enabled() const { return enabled_; }
+    // Set by World::Destroy; the component is still reachable until the end of the frame.
+    bool destroying() const { return destroying_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
 

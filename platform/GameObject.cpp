@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/World.h"
 
@@ -189,11 +190,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
 GameObject* GameObject::find(const std::string& path) const {
     const GameObject* cur = this;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string part =
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string_view rest = path;
+    for (;;) {
+        size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
         const GameObject* next = nullptr;
         for (GameObject* c : cur->children_)
             if (c->name_ == part && !c->destroying_) {
@@ -202,8 +202,8 @@ GameObject* GameObject::find(const std::string& path) const {
             }
         if (!next) return nullptr;
         cur = next;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
+        if (slash == std::string_view::npos) break;
+        rest = rest.substr(slash + 1);
     }
     return const_cast<GameObject*>(cur);
 }
