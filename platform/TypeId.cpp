@@ -18,22 +18,32 @@ Tables& tables() {
     return t;
 }
 
-}  // namespace
-
-TypeId detail::typeIdFor(std::type_index t) {
+// The process-wide id of a type, by its name.
+TypeId idOf(std::type_index t) {
     Tables& tb = tables();
     std::lock_guard<std::mutex> lock(tb.mutex);
     auto [it, added] = tb.ids.try_emplace(t, static_cast<TypeId>(tb.ids.size()));
     return it->second;
 }
 
+}  // namespace
+
+TypeId detail::typeIdFor(std::type_index t) {
+    // Most look-ups ask again for a type already seen on this thread: answer those by the
+    // address of the type's name, without hashing the name or taking the lock.
+    thread_local std::unordered_map<const char*, TypeId> seen;
+    if (auto it = seen.find(t.name()); it != seen.end()) return it->second;
+    TypeId id = idOf(t);
+    seen.emplace(t.name(), id);
+    return id;
+}
+
 ComponentClass::ComponentClass(const std::type_info& t, TypeId id)
     : type_(&t), id_(id), slots_(new std::atomic<std::int16_t>[kSlots]()) {}
 
 ComponentClass& ComponentClass::of(const std::type_info& t) {
-    // The id first: typeIdFor takes the same lock.
+    // The id first: working it out takes the same lock.
     TypeId id = typeIdOf(t);
-    (void)id;
     Tables& tb = tables();
     std::lock_guard<std::mutex> lock(tb.mutex);
     auto& slot = tb.classes[std::type_index(t)];
