@@ -67,7 +67,11 @@ GameObject& Collider2D::bodyObject() const {
 
 Affine2 Collider2D::toBodySpace() const {
     const GameObject& b = bodyObject();
-    Affine2 pose = Affine2::trs(b.position().xy(), b.rotation(), {1, 1});
+    return toBodySpace(b.worldMatrix().point({0, 0}), b.rotation());
+}
+
+Affine2 Collider2D::toBodySpace(Vec2 bodyPosition, float bodyRotation) const {
+    Affine2 pose = Affine2::trs(bodyPosition, bodyRotation, {1, 1});
     return pose.inverse() * gameObject().worldMatrix();
 }
 
@@ -168,16 +172,23 @@ void Collider2D::sync() {
                 return;
             }
         }
+        Affine2 toBody;
         if (ownBody_) {
-            b2Vec2 p(o.position().x, o.position().y);
-            float a = o.rotation() * kDeg2Rad;
+            // The object's pose, worked out once for the body and for the shapes.
+            const Vec2 at = o.worldMatrix().point({0, 0});
+            const float deg = o.rotation();
+            b2Vec2 p(at.x, at.y);
+            float a = deg * kDeg2Rad;
             if (p != ownBody_->GetPosition() || a != ownBody_->GetAngle()) {
                 ownBody_->SetTransform(p, a);
                 for (b2ContactEdge* e = ownBody_->GetContactList(); e; e = e->next)
                     e->other->SetAwake(true);
             }
+            toBody = toBodySpace(at, deg);
+        } else {
+            toBody = toBodySpace();
         }
-        if (!nearlyEqual(toBodySpace(), builtToBody_)) {
+        if (!nearlyEqual(toBody, builtToBody_)) {
             buildShapes();
             return;
         }

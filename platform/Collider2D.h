@@ -82,6 +82,7 @@ class Collider2D : public Component {
     Rigidbody2D* findRigidbody() const;
     GameObject& bodyObject() const;
     Affine2 toBodySpace() const;
+    Affine2 toBodySpace(Vec2 bodyPosition, float bodyRotation) const;
     void attach();       // joins the nearest body (or makes its own) and builds its shapes
     void detach();       // removes its shapes (and its own body)
     void buildShapes();  // (re)creates the fixtures on the current body

@@ -30,7 +30,7 @@ void GameObject::SetActive(bool on) {
 // ---------------------------------------------------------------- transform
 
 void GameObject::markPoseDirty() {
-    worldDirty_ = true;
+    worldDirty_ = zDirty_ = rotationDirty_ = true;
     ++poseVersion_;
     for (GameObject* c : children_) c->markPoseDirty();
 }
@@ -71,9 +71,13 @@ const Affine2& GameObject::worldMatrix() const {
 
 Vec3 GameObject::position() const {
     Vec2 p = worldMatrix().point({0, 0});
-    float z = localPos_.z;
-    for (GameObject* o = parent_; o; o = o->parent_) z += o->localPos_.z;
-    return {p.x, p.y, z};
+    if (zDirty_) {
+        float z = localPos_.z;
+        for (GameObject* o = parent_; o; o = o->parent_) z += o->localPos_.z;
+        worldZ_ = z;
+        zDirty_ = false;
+    }
+    return {p.x, p.y, worldZ_};
 }
 
 void GameObject::setPosition(Vec3 p) {
@@ -92,9 +96,13 @@ float GameObject::parentMirrorSign() const {
 }
 
 float GameObject::rotation() const {
-    Vec2 u = worldMatrix().vector({0, 1});
-    if (u.sqrLength() < 1e-12f) return localEuler_.z + parentAngle();
-    return std::atan2(-u.x, u.y) * kRad2Deg;
+    if (rotationDirty_) {
+        Vec2 u = worldMatrix().vector({0, 1});
+        worldRotation_ = u.sqrLength() < 1e-12f ? localEuler_.z + parentAngle()
+                                                : std::atan2(-u.x, u.y) * kRad2Deg;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void GameObject::setRotation(float deg) {

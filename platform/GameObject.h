@@ -167,6 +167,9 @@ class GameObject : public Lifetime {
     Vec3 localScale_{1, 1, 1};
     mutable Affine2 world_m_{};
     mutable bool worldDirty_ = true;
+    // position().z and rotation(), worked out once per pose (the same sums as always).
+    mutable float worldZ_ = 0, worldRotation_ = 0;
+    mutable bool zDirty_ = true, rotationDirty_ = true;
     std::uint64_t poseVersion_ = 1;
     std::uint64_t hierarchyVersion_ = 1;
 
