@@ -131,11 +131,13 @@ AutoPlayer::~AutoPlayer() = default;
 
 FlightField& AutoPlayer::Field(const CharacterBall& ball) const {
     const int frame = world_.time().frameCount;
-    if (!field_ || fieldFrame_ != frame || fieldBall_ != &ball) {
+    if (!field_) {
         field_ = std::make_unique<FlightField>(world_, ball);
-        fieldFrame_ = frame;
-        fieldBall_ = &ball;
+    } else if (fieldFrame_ != frame || fieldBall_ != &ball) {
+        field_->Refresh(ball);
     }
+    fieldFrame_ = frame;
+    fieldBall_ = &ball;
     return *field_;
 }
 

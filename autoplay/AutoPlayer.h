@@ -93,7 +93,7 @@ class AutoPlayer {
   private:
     struct Launch;
     Flight Fly(const CharacterBall& ball, const Launch& s) const;
-    // The field of the world as it is now (rebuilt once per frame).
+    // The field of the world as it is now (refreshed once per frame).
     FlightField& Field(const CharacterBall& ball) const;
     // The column the player steers to for `goal` from a ball at p with velocity v, `frame`
     // frames from now, with `boostLeft` seconds of a boost at `boostSpeed` still to come: where
@@ -147,7 +147,7 @@ class AutoPlayer {
     int nextConfirm_ = 0;     // the frame in which that is looked at again
     int taps_ = 0;
     int detours_ = 0;
-    // The field as of one frame; only a cache of what the world shows.
+    // The field as of one frame, refreshed for the next; only a cache of what the world shows.
     mutable std::unique_ptr<FlightField> field_;
     mutable int fieldFrame_ = -1;
     mutable const CharacterBall* fieldBall_ = nullptr;

@@ -25,14 +25,14 @@ float FlightField::Shape::Distance(Vec2 p) const {
 }
 
 bool FlightField::ShapeOf(const Collider2D& c, const Affine2& m, Shape& out) {
-    if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
+    if (const auto* circle = c.as<CircleCollider2D>()) {
         const float s = std::max(m.vector({1, 0}).length(), m.vector({0, 1}).length());
         out.circle = true;
         out.center = m.point(circle->offset);
         out.radius = circle->radius * s;
         return true;
     }
-    if (const auto* box = dynamic_cast<const BoxCollider2D*>(&c)) {
+    if (const auto* box = c.as<BoxCollider2D>()) {
         Vec2 ux = m.vector({box->size.x * 0.5f, 0});
         Vec2 uy = m.vector({0, box->size.y * 0.5f});
         out.circle = false;
@@ -44,17 +44,17 @@ bool FlightField::ShapeOf(const Collider2D& c, const Affine2& m, Shape& out) {
         out.ay = uy / out.hy;
         return true;
     }
-    if (const auto* poly = dynamic_cast<const PolygonCollider2D*>(&c)) {
+    if (const auto* poly = c.as<PolygonCollider2D>()) {
         // Its bounding circle: a solid is avoided a little wider than it is.
         if (poly->points.empty()) return false;
-        std::vector<Vec2> pts;
         Vec2 sum;
-        for (Vec2 p : poly->points) pts.push_back(m.point(p + poly->offset));
-        for (Vec2 p : pts) sum += p;
+        for (Vec2 p : poly->points) sum += m.point(p + poly->offset);
         out.circle = true;
-        out.center = sum / static_cast<float>(pts.size());
+        out.center = sum / static_cast<float>(poly->points.size());
         out.radius = 0;
-        for (Vec2 p : pts) out.radius = std::max(out.radius, Vec2::distance(p, out.center));
+        for (Vec2 p : poly->points)
+            out.radius =
+                std::max(out.radius, Vec2::distance(m.point(p + poly->offset), out.center));
         return true;
     }
     return false;
@@ -72,40 +72,96 @@ std::vector<const Barrel*> FlightField::LiveBarrels(const World& world) {
     return out;
 }
 
-FlightField::FlightField(World& world, const CharacterBall& ball) : forecast_(world) {
+FlightField::FlightField(World& world, const CharacterBall& ball)
+    : world_(world), forecast_(world) {
+    fill(ball);
+}
+
+void FlightField::Refresh(const CharacterBall& ball) {
+    forecast_.Renew();
+    for (std::vector<Item>* list : {&zones, &finishes, &pickups, &solids}) {
+        for (Item& it : *list) spare_.push_back(std::move(it));
+        list->clear();
+    }
+    fill(ball);
+}
+
+FlightField::Item& FlightField::add(std::vector<Item>& list) {
+    if (spare_.empty()) return list.emplace_back();
+    Item& it = list.emplace_back(std::move(spare_.back()));
+    spare_.pop_back();
+    it.collider = nullptr;
+    it.barrel = nullptr;
+    it.pickup = nullptr;
+    it.now = Shape{};
+    it.moves = false;
+    std::fill(it.known.begin(), it.known.end(), false);
+    return it;
+}
+
+void FlightField::gather() {
+    if (gathered_ == world_.structureVersion()) return;
+    gathered_ = world_.structureVersion();
+    colliders_.clear();
+    for (const GameObject* root : world_.roots())
+        for (const Collider2D* c : root->GetComponentsInChildren<Collider2D>())
+            colliders_.push_back(c);
+    barrelColliders_.clear();
+}
+
+void FlightField::fill(const CharacterBall& ball) {
+    World& world = world_;
+    gather();
     gravity_ = world.physics().gravity() * (ball.m_body ? ball.m_body->gravityScale : 1.f);
     auto item = [this](const Collider2D& c, Item& it) {
         it.collider = &c;
         it.moves = forecast_.Moves(c.gameObject());
         return ShapeOf(c, c.gameObject().worldMatrix(), it.now);
     };
-    for (const Barrel* b : LiveBarrels(world))
-        for (const Collider2D* c : b->gameObject().GetComponents<Collider2D>()) {
-            Item it;
+    // Whether the item just added stays: a dropped one goes back to the spares.
+    auto keep = [this](std::vector<Item>& list, bool kept) {
+        if (kept) return;
+        spare_.push_back(std::move(list.back()));
+        list.pop_back();
+    };
+    for (const Barrel* b : LiveBarrels(world)) {
+        auto known = std::find_if(barrelColliders_.begin(), barrelColliders_.end(),
+                                  [b](const auto& e) { return e.first == b; });
+        if (known == barrelColliders_.end()) {
+            barrelColliders_.emplace_back(b, b->gameObject().GetComponents<const Collider2D>());
+            known = barrelColliders_.end() - 1;
+        }
+        for (const Collider2D* c : known->second) {
+            if (!c->enabled() || !c->isTrigger) continue;
+            Item& it = add(zones);
             it.barrel = b;
-            if (c->enabled() && c->isTrigger && item(*c, it)) zones.push_back(it);
+            keep(zones, item(*c, it));
         }
+    }
     const Rigidbody2D* own = ball.m_body;
-    for (const GameObject* root : world.roots())
-        for (const Collider2D* c : root->GetComponentsInChildren<Collider2D>()) {
-            if (!c->enabled()) continue;
-            const GameObject& o = c->gameObject();
-            Item it;
-            if (c->isTrigger) {
-                if (o.compareTag(CharacterBall::kTagFinish)) {
-                    if (item(*c, it)) finishes.push_back(it);
-                } else if (o.compareTag(CharacterBall::kTagCoin) ||
-                           o.compareTag(CharacterBall::kTagTreasureChest)) {
-                    it.pickup = o.GetComponent<Collectible>();
-                    if (it.pickup && !it.pickup->IsCollected() && item(*c, it))
-                        pickups.push_back(it);
+    for (const Collider2D* c : colliders_) {
+        if (!c->enabled()) continue;
+        const GameObject& o = c->gameObject();
+        if (c->isTrigger) {
+            if (o.compareTag(CharacterBall::kTagFinish)) {
+                Item& it = add(finishes);
+                keep(finishes, item(*c, it));
+            } else if (o.compareTag(CharacterBall::kTagCoin) ||
+                       o.compareTag(CharacterBall::kTagTreasureChest)) {
+                const Collectible* pickup = o.GetComponent<Collectible>();
+                if (pickup && !pickup->IsCollected()) {
+                    Item& it = add(pickups);
+                    it.pickup = pickup;
+                    keep(pickups, item(*c, it));
                 }
-                continue;
             }
-            if (own && c->attachedRigidbody() == own) continue;
-            if (o.isDescendantOf(ball.gameObject())) continue;
-            if (item(*c, it)) solids.push_back(it);
+            continue;
         }
+        if (own && c->attachedRigidbody() == own) continue;
+        if (o.isDescendantOf(ball.gameObject())) continue;
+        Item& it = add(solids);
+        keep(solids, item(*c, it));
+    }
 }
 
 FlightField::Shape FlightField::ShapeAt(const Item& item, int frames) {

@@ -142,6 +142,7 @@ int GameObject::siblingIndex() const {
 
 void GameObject::setSiblingIndex(int i) {
     if (!parent_) return;
+    ++world_->structureVersion_;
     auto& v = parent_->children_;
     v.erase(std::find(v.begin(), v.end(), this));
     i = std::clamp(i, 0, static_cast<int>(v.size()));
@@ -176,6 +177,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    ++world_->structureVersion_;
     markPoseDirty();
     markHierarchyChanged();
 

@@ -52,6 +52,7 @@ void World::makeCurrent() {
 // ---------------------------------------------------------------- objects
 
 void World::registerObject(GameObject* obj) {
+    ++structureVersion_;
     obj->creationId_ = nextCreationId_++;
     ++objectsCreated_;
     if (openTagCount_)
@@ -95,6 +96,7 @@ GameObject& World::CreateDetached(std::string name) {
 
 void World::Attach(GameObject& root, GameObject* parent) {
     if (root.attached_) throw std::logic_error("Attach: object is already in the scene");
+    ++structureVersion_;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -121,6 +123,7 @@ void World::DiscardDetached(GameObject& root) {
 }
 
 void World::onComponentAdded(Component& c) {
+    ++structureVersion_;
     c.creationId_ = nextCreationId_++;
     c.componentClass();  // known from here on, even while the component is being torn down
     c.behaviourIndex_ = static_cast<int>(behaviours_.size());
@@ -133,6 +136,7 @@ void World::onComponentAdded(Component& c) {
 }
 
 void World::activateTree(GameObject& root) {
+    ++structureVersion_;
     // Snapshot first: callbacks may reshape the hierarchy.
     std::vector<Ref<GameObject>> order;
     std::vector<GameObject*> stack{&root};
@@ -161,6 +165,7 @@ void World::activateTree(GameObject& root) {
 }
 
 void World::deactivateTree(GameObject& root) {
+    ++structureVersion_;
     std::vector<Ref<GameObject>> order;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
@@ -182,6 +187,7 @@ void World::deactivateTree(GameObject& root) {
 
 void World::enableComponent(Component& c) {
     if (c.enableCalled_) return;
+    ++structureVersion_;
     c.enableCalled_ = true;
     listHooks(c);
     c.OnEnable();
@@ -190,6 +196,7 @@ void World::enableComponent(Component& c) {
 
 void World::disableComponent(Component& c) {
     if (!c.enableCalled_) return;
+    ++structureVersion_;
     c.enableCalled_ = false;
     unlistHooks(c);
     stopRoutinesOf(c);
@@ -218,6 +225,7 @@ void World::runPendingStarts() {
 
 void World::Destroy(GameObject& obj) {
     if (obj.destroying_) return;
+    ++structureVersion_;
     std::vector<GameObject*> stack{&obj};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -230,6 +238,7 @@ void World::Destroy(GameObject& obj) {
 
 void World::Destroy(Component& c) {
     if (c.destroying_) return;
+    ++structureVersion_;
     c.destroying_ = true;
     pendingDestroyComponents_.emplace_back(&c);
 }
@@ -245,6 +254,7 @@ void World::DestroyImmediate(Component& c) {
 }
 
 void World::removeComponentNow(Component& c) {
+    ++structureVersion_;
     c.destroying_ = true;
     if (c.enableCalled_) disableComponent(c);
     stopRoutinesOf(c);
@@ -262,6 +272,7 @@ void World::removeComponentNow(Component& c) {
 }
 
 void World::destroyTree(GameObject& obj) {
+    ++structureVersion_;
     Ref<GameObject> self(&obj);
     // Collect the subtree, parents first.
     std::vector<GameObject*> all{&obj};
@@ -311,6 +322,7 @@ void World::destroyTree(GameObject& obj) {
 }
 
 void World::freeObject(GameObject* obj) {
+    ++structureVersion_;
     for (auto& c : obj->components_) {
         if (c->hookListed_) unlistHooks(*c);
         if (c->behaviourIndex_ >= 0 &&

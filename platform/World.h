@@ -56,6 +56,10 @@ class World {
     GameObject* Find(const std::string& name) const;  // first active object of that name
     std::vector<GameObject*> FindWithTag(const std::string& tag) const;
     size_t objectCount() const { return objects_.size(); }
+    // Changes whenever an object or component is made, destroyed (or marked for it), switched
+    // on or off, or moved in the hierarchy: while it stays the same, every look-up of objects
+    // and components gives the same answer.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     // Total objects ever made in this world (templates count every object they contain).
     std::uint64_t objectsCreated() const { return objectsCreated_; }
 
@@ -194,6 +198,7 @@ class World {
     PrefStore* externalPrefs_ = nullptr;
     double fixedAccumulator_ = 0;
     std::uint64_t nextCreationId_ = 1;
+    std::uint64_t structureVersion_ = 1;
     std::uint64_t objectsCreated_ = 0;
     std::uint64_t objectsCreatedInRun_ = 0;
     std::map<std::string, std::uint64_t> createdUnderTag_;
