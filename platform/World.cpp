@@ -138,8 +138,11 @@ void World::onComponentAdded(Component& c) {
 void World::activateTree(GameObject& root) {
     ++structureVersion_;
     // Snapshot first: callbacks may reshape the hierarchy.
-    std::vector<Ref<GameObject>> order;
-    std::vector<GameObject*> stack{&root};
+    auto orderLease = scratchObjects_.take();
+    auto stackLease = scratchStack_.take();
+    std::vector<Ref<GameObject>>& order = orderLease.list;
+    std::vector<GameObject*>& stack = stackLease.list;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -150,7 +153,8 @@ void World::activateTree(GameObject& root) {
     for (auto& r : order) r->activeInHierarchy_ = true;
     for (auto& r : order) {
         if (!r || !r->activeInHierarchy_) continue;
-        std::vector<Ref<Component>> comps;
+        auto compsLease = scratchComponents_.take();
+        std::vector<Ref<Component>>& comps = compsLease.list;
         for (auto& c : r->components_) comps.emplace_back(c.get());
         for (auto& c : comps) {
             if (!c || c->destroying_ || !r || !r->activeInHierarchy_) continue;
@@ -166,8 +170,11 @@ void World::activateTree(GameObject& root) {
 
 void World::deactivateTree(GameObject& root) {
     ++structureVersion_;
-    std::vector<Ref<GameObject>> order;
-    std::vector<GameObject*> stack{&root};
+    auto orderLease = scratchObjects_.take();
+    auto stackLease = scratchStack_.take();
+    std::vector<Ref<GameObject>>& order = orderLease.list;
+    std::vector<GameObject*>& stack = stackLease.list;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -178,7 +185,8 @@ void World::deactivateTree(GameObject& root) {
     for (auto& r : order) r->activeInHierarchy_ = false;
     for (auto& r : order) {
         if (!r) continue;
-        std::vector<Ref<Component>> comps;
+        auto compsLease = scratchComponents_.take();
+        std::vector<Ref<Component>>& comps = compsLease.list;
         for (auto& c : r->components_) comps.emplace_back(c.get());
         for (auto& c : comps)
             if (c && c->enableCalled_) disableComponent(*c);

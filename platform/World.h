@@ -16,6 +16,7 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
+#include "platform/Scratch.h"
 #include "platform/Time.h"
 #include "platform/TypeId.h"
 
@@ -186,6 +187,9 @@ class World {
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     HookList hooks_[kHookSlots];
+    Scratch<Ref<GameObject>> scratchObjects_;
+    Scratch<GameObject*> scratchStack_;
+    Scratch<Ref<Component>> scratchComponents_;
     std::vector<Ref<Component>> singletons_;  // by type id
     std::vector<TypeId> singletonIds_;        // the slots ever set
 
