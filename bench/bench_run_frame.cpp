@@ -4,11 +4,11 @@
 // the world and the frames in a barrel or between runs are not.
 #include <benchmark/benchmark.h>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
-#include "run/AutoPlayer.h"
 
 using namespace cc;
 

@@ -15,8 +15,6 @@
 // Derived classes that override Awake, Start, OnDestroy or OnApplicationQuit call the
 // base version first (MonoSingleton::Awake()). A class that must not register at
 // creation (a pool that sets itself up first) overrides RegistersAtCreation().
-#include <typeindex>
-
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -32,12 +30,12 @@ class MonoSingleton : public Component {
         return w ? InstanceIn(*w) : nullptr;
     }
     // The registered live instance in a given world, or none.
-    static T* InstanceIn(const World& w) { return static_cast<T*>(w.singleton(typeid(T))); }
+    static T* InstanceIn(const World& w) { return static_cast<T*>(w.singleton(typeIdOf<T>())); }
     // Stores `value` (in its own world) only when no live instance is registered there.
     static void SetInstance(T* value) {
         if (!value) return;
         World& w = value->world();
-        if (!w.singleton(typeid(T))) w.setSingleton(typeid(T), value);
+        if (!w.singleton(typeIdOf<T>())) w.setSingleton(typeIdOf<T>(), value);
     }
     // A registered instance is present and not destroyed.
     static bool exists() { return Instance() != nullptr; }
@@ -63,7 +61,7 @@ class MonoSingleton : public Component {
         return IsInstance();
     }
     // Clears the registration if this object holds it.
-    void Unregister() { world().clearSingleton(typeid(T), this); }
+    void Unregister() { world().clearSingleton(typeIdOf<T>(), this); }
 
     // For managers that live across scene loads, called when first active (after
     // MonoSingleton::Start). A copy that is not the registered instance destroys its own

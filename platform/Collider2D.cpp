@@ -57,7 +57,7 @@ void Collider2D::OnDisable() {
 Rigidbody2D* Collider2D::findRigidbody() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->body_) return rb;
+            if (auto* rb = c->as<Rigidbody2D>(); rb && rb->body_) return rb;
     return nullptr;
 }
 
@@ -67,12 +67,18 @@ GameObject& Collider2D::bodyObject() const {
 
 Affine2 Collider2D::toBodySpace() const {
     const GameObject& b = bodyObject();
-    Affine2 pose = Affine2::trs(b.position().xy(), b.rotation(), {1, 1});
+    return toBodySpace(b.worldMatrix().point({0, 0}), b.rotation());
+}
+
+Affine2 Collider2D::toBodySpace(Vec2 bodyPosition, float bodyRotation) const {
+    Affine2 pose = Affine2::trs(bodyPosition, bodyRotation, {1, 1});
     return pose.inverse() * gameObject().worldMatrix();
 }
 
 void Collider2D::attach() {
     attached_ = findRigidbody();
+    checkedHierarchy_ = gameObject().hierarchyVersion();
+    checkedBodies_ = physics_->bodyEpoch();
     if (attached_) {
         body_ = attached_->body_;
         attached_->colliders_.push_back(this);
@@ -153,24 +159,36 @@ void Collider2D::sync() {
     GameObject& o = gameObject();
     if (o.poseVersion() != checkedVersion_) {
         checkedVersion_ = o.poseVersion();
-        // A collider on its body's own object cannot change body; others may have been re-parented.
-        if (!attached_ || &attached_->gameObject() != &o) {
+        // A collider on its body's own object cannot change body; others may have been
+        // re-parented, or a body up their parents may have come or gone.
+        if ((!attached_ || &attached_->gameObject() != &o) &&
+            (o.hierarchyVersion() != checkedHierarchy_ ||
+             physics_->bodyEpoch() != checkedBodies_)) {
+            checkedHierarchy_ = o.hierarchyVersion();
+            checkedBodies_ = physics_->bodyEpoch();
             if (findRigidbody() != attached_) {
                 detach();
                 attach();
                 return;
             }
         }
+        Affine2 toBody;
         if (ownBody_) {
-            b2Vec2 p(o.position().x, o.position().y);
-            float a = o.rotation() * kDeg2Rad;
+            // The object's pose, worked out once for the body and for the shapes.
+            const Vec2 at = o.worldMatrix().point({0, 0});
+            const float deg = o.rotation();
+            b2Vec2 p(at.x, at.y);
+            float a = deg * kDeg2Rad;
             if (p != ownBody_->GetPosition() || a != ownBody_->GetAngle()) {
                 ownBody_->SetTransform(p, a);
                 for (b2ContactEdge* e = ownBody_->GetContactList(); e; e = e->next)
                     e->other->SetAwake(true);
             }
+            toBody = toBodySpace(at, deg);
+        } else {
+            toBody = toBodySpace();
         }
-        if (!nearlyEqual(toBodySpace(), builtToBody_)) {
+        if (!nearlyEqual(toBody, builtToBody_)) {
             buildShapes();
             return;
         }

@@ -85,6 +85,7 @@ class Collider2D : public Component {
     Rigidbody2D* findRigidbody() const;
     GameObject& bodyObject() const;
     Affine2 toBodySpace() const;
+    Affine2 toBodySpace(Vec2 bodyPosition, float bodyRotation) const;
     void attach();       // joins the nearest body (or makes its own) and builds its shapes
     void detach();       // removes its shapes (and its own body)
     void buildShapes();  // (re)creates the fixtures on the current body
@@ -99,6 +100,8 @@ class Collider2D : public Component {
     b2Body* body_ = nullptr;  // the body the fixtures are on
     std::vector<b2Fixture*> fixtures_;
     std::uint64_t checkedVersion_ = 0;
+    // The hierarchy and the set of bodies as of the last look for the body to join.
+    std::uint64_t checkedHierarchy_ = 0, checkedBodies_ = 0;
     Affine2 builtToBody_;
     Params builtParams_{};
 };

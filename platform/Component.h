@@ -2,10 +2,12 @@
 // Base of every behaviour attached to a scene object. The world calls the
 // hooks below in the order documented in docs/ARCHITECTURE.md.
 #include <string>
+#include <type_traits>
 
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "platform/TypeId.h"
 
 namespace cc {
 
@@ -26,11 +28,35 @@ class Component : public Lifetime {
     bool compareTag(const std::string& t) const;
 
     bool enabled() const { return enabled_; }
+    // Set by World::Destroy; the component is still reachable until the end of the frame.
+    bool destroying() const { return destroying_; }
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
 
     // Name of the registered component type ("" for unregistered ones).
     std::string typeName() const;
+
+    // This component as a T (its class, a base or an interface of it), or null. The answer is
+    // worked out once per component class (see platform/TypeId.h).
+    template <class T>
+    T* as() {
+        using U = std::remove_cv_t<T>;
+        if constexpr (std::is_base_of_v<U, Component>) {
+            return this;
+        } else {
+            return static_cast<U*>(componentClass().cast(
+                this, typeIdOf<U>(), [](Component* c) -> void* { return dynamic_cast<U*>(c); }));
+        }
+    }
+    template <class T>
+    const T* as() const {
+        return const_cast<Component*>(this)->as<T>();
+    }
+    // What is known about this component's class.
+    const ComponentClass& componentClass() const {
+        if (!class_) class_ = &ComponentClass::of(typeid(*this));
+        return *class_;
+    }
 
     // Resumable routines owned by this component. They end when it is disabled,
     // its object is deactivated, or it is destroyed. The routine runs at once up
@@ -69,7 +95,9 @@ class Component : public Lifetime {
     bool startQueued_ = false;
     bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroying_ = false;
+    bool hookListed_ = false;  // in the world's lists of the frame hooks it overrides
     int behaviourIndex_ = -1;
+    mutable const ComponentClass* class_ = nullptr;
     std::uint64_t creationId_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/World.h"
 
@@ -29,9 +30,14 @@ void GameObject::SetActive(bool on) {
 // ---------------------------------------------------------------- transform
 
 void GameObject::markPoseDirty() {
-    worldDirty_ = true;
+    worldDirty_ = zDirty_ = rotationDirty_ = true;
     ++poseVersion_;
     for (GameObject* c : children_) c->markPoseDirty();
+}
+
+void GameObject::markHierarchyChanged() {
+    ++hierarchyVersion_;
+    for (GameObject* c : children_) c->markHierarchyChanged();
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
@@ -65,9 +71,13 @@ const Affine2& GameObject::worldMatrix() const {
 
 Vec3 GameObject::position() const {
     Vec2 p = worldMatrix().point({0, 0});
-    float z = localPos_.z;
-    for (GameObject* o = parent_; o; o = o->parent_) z += o->localPos_.z;
-    return {p.x, p.y, z};
+    if (zDirty_) {
+        float z = localPos_.z;
+        for (GameObject* o = parent_; o; o = o->parent_) z += o->localPos_.z;
+        worldZ_ = z;
+        zDirty_ = false;
+    }
+    return {p.x, p.y, worldZ_};
 }
 
 void GameObject::setPosition(Vec3 p) {
@@ -86,9 +96,13 @@ float GameObject::parentMirrorSign() const {
 }
 
 float GameObject::rotation() const {
-    Vec2 u = worldMatrix().vector({0, 1});
-    if (u.sqrLength() < 1e-12f) return localEuler_.z + parentAngle();
-    return std::atan2(-u.x, u.y) * kRad2Deg;
+    if (rotationDirty_) {
+        Vec2 u = worldMatrix().vector({0, 1});
+        worldRotation_ = u.sqrLength() < 1e-12f ? localEuler_.z + parentAngle()
+                                                : std::atan2(-u.x, u.y) * kRad2Deg;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void GameObject::setRotation(float deg) {
@@ -128,6 +142,7 @@ int GameObject::siblingIndex() const {
 
 void GameObject::setSiblingIndex(int i) {
     if (!parent_) return;
+    ++world_->structureVersion_;
     auto& v = parent_->children_;
     v.erase(std::find(v.begin(), v.end(), this));
     i = std::clamp(i, 0, static_cast<int>(v.size()));
@@ -162,7 +177,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    ++world_->structureVersion_;
     markPoseDirty();
+    markHierarchyChanged();
 
     if (worldPositionStays) {
         setPosition(worldPos);
@@ -183,11 +200,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
 GameObject* GameObject::find(const std::string& path) const {
     const GameObject* cur = this;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string part =
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string_view rest = path;
+    for (;;) {
+        size_t slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
         const GameObject* next = nullptr;
         for (GameObject* c : cur->children_)
             if (c->name_ == part && !c->destroying_) {
@@ -196,8 +212,8 @@ GameObject* GameObject::find(const std::string& path) const {
             }
         if (!next) return nullptr;
         cur = next;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
+        if (slash == std::string_view::npos) break;
+        rest = rest.substr(slash + 1);
     }
     return const_cast<GameObject*>(cur);
 }

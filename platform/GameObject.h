@@ -64,6 +64,8 @@ class GameObject : public Lifetime {
     Vec2 transformDirection(Vec2 local) const { return worldMatrix().vector(local).normalized(); }
     // Changes whenever this object's world pose may have changed.
     std::uint64_t poseVersion() const { return poseVersion_; }
+    // Changes whenever this object or one of its parents gets a new parent.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // --- Hierarchy.
     GameObject* parent() const { return parent_; }
@@ -84,6 +86,8 @@ class GameObject : public Lifetime {
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        static const bool noted = (noteComponentClass<T>(), true);
+        (void)noted;
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
         addComponent(std::move(c));
@@ -95,14 +99,16 @@ class GameObject : public Lifetime {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (!c->destroying_)
+                if (T* t = c->as<T>()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (!c->destroying_)
+                if (T* t = c->as<T>()) out.push_back(t);
         return out;
     }
     // This object first, then descendants depth-first.
@@ -136,10 +142,12 @@ class GameObject : public Lifetime {
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (!c->destroying_)
+                if (T* t = c->as<T>()) out.push_back(t);
         for (GameObject* ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
     void markPoseDirty();
+    void markHierarchyChanged();
     void refreshActiveInHierarchy(std::vector<GameObject*>& changed);
     float parentAngle() const;
     float parentMirrorSign() const;
@@ -159,7 +167,11 @@ class GameObject : public Lifetime {
     Vec3 localScale_{1, 1, 1};
     mutable Affine2 world_m_{};
     mutable bool worldDirty_ = true;
+    // position().z and rotation(), worked out once per pose (the same sums as always).
+    mutable float worldZ_ = 0, worldRotation_ = 0;
+    mutable bool zDirty_ = true, rotationDirty_ = true;
     std::uint64_t poseVersion_ = 1;
+    std::uint64_t hierarchyVersion_ = 1;
 
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -9,6 +9,7 @@
 #include "platform/Collision2D.h"
 #include "platform/GameObject.h"
 #include "platform/Rigidbody2D.h"
+#include "platform/Scratch.h"
 #include "platform/World.h"
 
 namespace cc {
@@ -62,6 +63,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::vector<Collider2D*> colliders;
     std::map<ContactKey, ContactRecord> solid, trigger;
     std::vector<ContactKey> changed;
+    Scratch<ContactKey> keys;
+    Scratch<Ref<Component>> receivers;
 
     std::map<ContactKey, ContactRecord>& records(const ContactKey& k) {
         return k.trigger ? trigger : solid;
@@ -126,17 +129,18 @@ struct PhysicsWorld::Impl : b2ContactListener {
         out.velocityB = toVec(bb->GetLinearVelocityFromWorldPoint(p));
     }
 
-    static void deliver(const ContactKey& key, const ContactRecord& r, const ContactInfo& info,
-                        Kind kind) {
+    void deliver(const ContactKey& key, const ContactRecord& r, const ContactInfo& info,
+                 Kind kind) {
         deliverSide(key, r.a, r.b, info.ownerA, info, true, kind);
         deliverSide(key, r.b, r.a, info.ownerB, info, false, kind);
     }
 
-    static void deliverSide(const ContactKey& key, const Ref<Collider2D>& ours,
-                            const Ref<Collider2D>& other, const Ref<GameObject>& owner,
-                            const ContactInfo& info, bool oursIsA, Kind kind) {
+    void deliverSide(const ContactKey& key, const Ref<Collider2D>& ours,
+                     const Ref<Collider2D>& other, const Ref<GameObject>& owner,
+                     const ContactInfo& info, bool oursIsA, Kind kind) {
         if (!ours || !other) return;
-        std::vector<Ref<Component>> receivers;
+        auto lease = this->receivers.take();
+        std::vector<Ref<Component>>& receivers = lease.list;
         auto collect = [&](GameObject* o) {
             if (!o || o->destroying()) return;
             for (auto& c : o->components()) receivers.emplace_back(c.get());
@@ -255,7 +259,8 @@ void PhysicsWorld::removeCollider(Collider2D& c, bool deliverExits) {
     // Its fixtures are gone, so each of its pairs is at zero: settle them now, while the
     // collider can still be handed to the other side.
     std::uint64_t id = c.physicsId();
-    std::vector<ContactKey> keys;
+    auto lease = impl_->keys.take();
+    std::vector<ContactKey>& keys = lease.list;
     for (auto* map : {&impl_->solid, &impl_->trigger})
         for (auto& [k, r] : *map)
             if (k.a == id || k.b == id) keys.push_back(k);
@@ -265,7 +270,7 @@ void PhysicsWorld::removeCollider(Collider2D& c, bool deliverExits) {
         if (it == map.end() || it->second.touching > 0) continue;
         ContactRecord r = std::move(it->second);
         map.erase(it);
-        if (r.announced && deliverExits) Impl::deliver(k, r, r.exit, Kind::Exit);
+        if (r.announced && deliverExits) impl_->deliver(k, r, r.exit, Kind::Exit);
     }
 }
 
@@ -287,14 +292,16 @@ void PhysicsWorld::step(float dt) {
 void PhysicsWorld::dispatch() {
     Impl& m = *impl_;
     // Stays are for trigger pairs that were already announced before this step.
-    std::vector<ContactKey> stays;
+    auto staysLease = m.keys.take();
+    std::vector<ContactKey>& stays = staysLease.list;
     for (auto& [k, r] : m.trigger)
         if (r.announced) stays.push_back(k);
     // Handlers may enable, disable, move or destroy anything: work from keys and look each
     // record up again before using it.
     if (!m.changed.empty()) {
-        std::vector<ContactKey> keys = std::move(m.changed);
-        m.changed.clear();
+        auto keysLease = m.keys.take();
+        std::vector<ContactKey>& keys = keysLease.list;
+        keys.swap(m.changed);  // both keep their storage
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         for (const ContactKey& k : keys) {
@@ -303,7 +310,7 @@ void PhysicsWorld::dispatch() {
             if (it == map.end() || it->second.touching > 0) continue;
             ContactRecord r = std::move(it->second);
             map.erase(it);
-            if (r.announced) Impl::deliver(k, r, r.exit, Kind::Exit);
+            if (r.announced) m.deliver(k, r, r.exit, Kind::Exit);
         }
         for (const ContactKey& k : keys) {
             auto& map = m.records(k);
@@ -311,7 +318,7 @@ void PhysicsWorld::dispatch() {
             if (it == map.end() || it->second.touching == 0 || it->second.announced) continue;
             it->second.announced = true;
             ContactRecord r = it->second;
-            Impl::deliver(k, r, r.enter, Kind::Enter);
+            m.deliver(k, r, r.enter, Kind::Enter);
         }
     }
     for (const ContactKey& k : stays) {
@@ -320,7 +327,7 @@ void PhysicsWorld::dispatch() {
         ContactRecord r = it->second;
         if (!r.a || !r.b || r.a->gameObject().destroying() || r.b->gameObject().destroying())
             continue;
-        Impl::deliver(k, r, r.enter, Kind::Stay);
+        m.deliver(k, r, r.enter, Kind::Stay);
     }
 }
 

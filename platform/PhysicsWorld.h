@@ -79,6 +79,9 @@ class PhysicsWorld {
     std::optional<RaycastHit2D> Raycast(Vec2 origin, Vec2 direction, float distance,
                                         bool includeTriggers = true);
 
+    // Changes whenever a Rigidbody2D gains or loses its body.
+    std::uint64_t bodyEpoch() const { return bodyEpoch_; }
+
     // Diagnostics.
     int bodyCount() const;
     int touchingContactCount() const;
@@ -101,6 +104,7 @@ class PhysicsWorld {
     World& world_;
     std::unique_ptr<Impl> impl_;
     std::uint64_t nextColliderId_ = 1;
+    std::uint64_t bodyEpoch_ = 0;
 };
 
 }  // namespace cc

@@ -114,6 +114,7 @@ void Rigidbody2D::createBody() {
     def.enabled = simulated;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&o);
     body_ = physics_->box2d().CreateBody(&def);
+    ++physics_->bodyEpoch_;
     refreshMass();
 
     appliedType_ = bodyType;
@@ -135,6 +136,7 @@ void Rigidbody2D::destroyBody(bool reattach) {
     // Ends the body's contacts; the colliders are still attached so the events name this body.
     physics_->box2d().DestroyBody(body_);
     body_ = nullptr;
+    ++physics_->bodyEpoch_;
     moving_ = rotating_ = false;
     for (Collider2D* c : cols) {
         c->attached_ = nullptr;

@@ -19,7 +19,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/FieldAnimation.h"
 #include "platform/FieldCodec.h"
+#include "platform/TypeId.h"
 
 namespace cc {
 
@@ -32,6 +34,9 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
     // The field's current value as data (also used by the world hash).
     std::function<nlohmann::json(const Component&)> write;
+    // Sets the field, or element `element` of it, from an animated number (see
+    // platform/FieldAnimation.h); empty for fields that cannot be animated.
+    std::function<void(Component&, int element, float value)> animate;
 };
 
 struct TypeInfo {
@@ -66,6 +71,10 @@ class FieldList {
         f.write = [member](const Component& c) {
             return Codec<M>::write(static_cast<const T&>(c).*member);
         };
+        if constexpr (FieldAnimation<M>::animatable)
+            f.animate = [member](Component& c, int element, float v) {
+                FieldAnimation<M>::set(static_cast<T&>(c).*member, element, v);
+            };
         out_.push_back(std::move(f));
         return *this;
     }
@@ -100,6 +109,7 @@ class TypeRegistry {
         info.name = name;
         info.type = typeid(T);
         info.create = [] { return std::unique_ptr<Component>(new T()); };
+        noteComponentClass<T>();
         if constexpr (requires(FieldList<T> & f) { T::Fields(f); }) {
             FieldList<T> list(info.fields);
             T::Fields(list);

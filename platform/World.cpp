@@ -29,6 +29,7 @@ World::~World() {
         for (auto& c : o->components_) c->markDead();
     for (auto& o : objects_) o->markDead();
     singletons_.clear();
+    singletonIds_.clear();
     physics_.reset();
     objects_.clear();
     std::erase(g_live, this);
@@ -51,6 +52,7 @@ void World::makeCurrent() {
 // ---------------------------------------------------------------- objects
 
 void World::registerObject(GameObject* obj) {
+    ++structureVersion_;
     obj->creationId_ = nextCreationId_++;
     ++objectsCreated_;
     if (openTagCount_)
@@ -94,6 +96,7 @@ GameObject& World::CreateDetached(std::string name) {
 
 void World::Attach(GameObject& root, GameObject* parent) {
     if (root.attached_) throw std::logic_error("Attach: object is already in the scene");
+    ++structureVersion_;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -104,6 +107,7 @@ void World::Attach(GameObject& root, GameObject* parent) {
     root.parent_ = parent;
     if (parent) parent->children_.push_back(&root);
     root.markPoseDirty();
+    root.markHierarchyChanged();
     root.activeInHierarchy_ = false;
     if (root.activeSelf_ && (!parent || parent->activeInHierarchy_)) activateTree(root);
 }
@@ -119,7 +123,9 @@ void World::DiscardDetached(GameObject& root) {
 }
 
 void World::onComponentAdded(Component& c) {
+    ++structureVersion_;
     c.creationId_ = nextCreationId_++;
+    c.componentClass();  // known from here on, even while the component is being torn down
     c.behaviourIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(&c);
     GameObject& o = c.gameObject();
@@ -130,9 +136,13 @@ void World::onComponentAdded(Component& c) {
 }
 
 void World::activateTree(GameObject& root) {
+    ++structureVersion_;
     // Snapshot first: callbacks may reshape the hierarchy.
-    std::vector<Ref<GameObject>> order;
-    std::vector<GameObject*> stack{&root};
+    auto orderLease = scratchObjects_.take();
+    auto stackLease = scratchStack_.take();
+    std::vector<Ref<GameObject>>& order = orderLease.list;
+    std::vector<GameObject*>& stack = stackLease.list;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -143,7 +153,8 @@ void World::activateTree(GameObject& root) {
     for (auto& r : order) r->activeInHierarchy_ = true;
     for (auto& r : order) {
         if (!r || !r->activeInHierarchy_) continue;
-        std::vector<Ref<Component>> comps;
+        auto compsLease = scratchComponents_.take();
+        std::vector<Ref<Component>>& comps = compsLease.list;
         for (auto& c : r->components_) comps.emplace_back(c.get());
         for (auto& c : comps) {
             if (!c || c->destroying_ || !r || !r->activeInHierarchy_) continue;
@@ -158,8 +169,12 @@ void World::activateTree(GameObject& root) {
 }
 
 void World::deactivateTree(GameObject& root) {
-    std::vector<Ref<GameObject>> order;
-    std::vector<GameObject*> stack{&root};
+    ++structureVersion_;
+    auto orderLease = scratchObjects_.take();
+    auto stackLease = scratchStack_.take();
+    std::vector<Ref<GameObject>>& order = orderLease.list;
+    std::vector<GameObject*>& stack = stackLease.list;
+    stack.push_back(&root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -170,7 +185,8 @@ void World::deactivateTree(GameObject& root) {
     for (auto& r : order) r->activeInHierarchy_ = false;
     for (auto& r : order) {
         if (!r) continue;
-        std::vector<Ref<Component>> comps;
+        auto compsLease = scratchComponents_.take();
+        std::vector<Ref<Component>>& comps = compsLease.list;
         for (auto& c : r->components_) comps.emplace_back(c.get());
         for (auto& c : comps)
             if (c && c->enableCalled_) disableComponent(*c);
@@ -179,14 +195,18 @@ void World::deactivateTree(GameObject& root) {
 
 void World::enableComponent(Component& c) {
     if (c.enableCalled_) return;
+    ++structureVersion_;
     c.enableCalled_ = true;
+    listHooks(c);
     c.OnEnable();
     if (c.alive() && !c.started_) queueStart(c);
 }
 
 void World::disableComponent(Component& c) {
     if (!c.enableCalled_) return;
+    ++structureVersion_;
     c.enableCalled_ = false;
+    unlistHooks(c);
     stopRoutinesOf(c);
     c.OnDisable();
 }
@@ -213,6 +233,7 @@ void World::runPendingStarts() {
 
 void World::Destroy(GameObject& obj) {
     if (obj.destroying_) return;
+    ++structureVersion_;
     std::vector<GameObject*> stack{&obj};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -225,6 +246,7 @@ void World::Destroy(GameObject& obj) {
 
 void World::Destroy(Component& c) {
     if (c.destroying_) return;
+    ++structureVersion_;
     c.destroying_ = true;
     pendingDestroyComponents_.emplace_back(&c);
 }
@@ -240,12 +262,13 @@ void World::DestroyImmediate(Component& c) {
 }
 
 void World::removeComponentNow(Component& c) {
+    ++structureVersion_;
     c.destroying_ = true;
     if (c.enableCalled_) disableComponent(c);
     stopRoutinesOf(c);
     if (c.awoken_) c.OnDestroy();
-    for (auto& [type, ref] : singletons_)
-        if (ref.get() == &c) ref.reset();
+    forgetSingleton(c);
+    if (c.hookListed_) unlistHooks(c);
     GameObject& o = c.gameObject();
     auto it = std::find_if(o.components_.begin(), o.components_.end(),
                            [&](auto& p) { return p.get() == &c; });
@@ -257,6 +280,7 @@ void World::removeComponentNow(Component& c) {
 }
 
 void World::destroyTree(GameObject& obj) {
+    ++structureVersion_;
     Ref<GameObject> self(&obj);
     // Collect the subtree, parents first.
     std::vector<GameObject*> all{&obj};
@@ -291,8 +315,8 @@ void World::destroyTree(GameObject& obj) {
         if (r) doomed.push_back(r.get());
     for (GameObject* o : doomed)
         for (auto& c : o->components_) {
-            for (auto& [type, ref] : singletons_)
-                if (ref.get() == c.get()) ref.reset();
+            forgetSingleton(*c);
+            if (c->hookListed_) unlistHooks(*c);
             if (c->behaviourIndex_ >= 0) {
                 behaviours_[static_cast<size_t>(c->behaviourIndex_)] = nullptr;
                 ++deadBehaviours_;
@@ -306,12 +330,15 @@ void World::destroyTree(GameObject& obj) {
 }
 
 void World::freeObject(GameObject* obj) {
-    for (auto& c : obj->components_)
+    ++structureVersion_;
+    for (auto& c : obj->components_) {
+        if (c->hookListed_) unlistHooks(*c);
         if (c->behaviourIndex_ >= 0 &&
             behaviours_[static_cast<size_t>(c->behaviourIndex_)] == c.get()) {
             behaviours_[static_cast<size_t>(c->behaviourIndex_)] = nullptr;
             ++deadBehaviours_;
         }
+    }
     size_t idx = obj->worldIndex_;
     size_t last = objects_.size() - 1;
     if (idx != last) {
@@ -400,9 +427,9 @@ void World::Step() {
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
     runPendingStarts();
-    runUpdate();
+    runHook<&Component::Update>(hooks_[kUpdateSlot]);
     runRoutines();
-    runLateUpdate();
+    runHook<&Component::LateUpdate>(hooks_[kLateUpdateSlot]);
     sweepDestroyed();
     input_.beginFrame();
 }
@@ -411,29 +438,73 @@ void World::runFixedStep() {
     time_.inFixedStep = true;
     float frameDt = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->enableCalled_ && c->started_ && !c->destroying_) c->FixedUpdate();
-    }
+    runHook<&Component::FixedUpdate>(hooks_[kFixedUpdateSlot]);
     physics_->step(time_.fixedDeltaTime);
     time_.deltaTime = frameDt;
     time_.inFixedStep = false;
 }
 
-void World::runUpdate() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->enableCalled_ && c->started_ && !c->destroying_) c->Update();
+// Visits the enabled, started components of the list in creation order. Components made
+// during the pass wait for the next frame; one enabled during the pass is visited when it was
+// made after the component whose hook is running (as a walk over every component would).
+template <void (Component::*Hook)()>
+void World::runHook(HookList& list) {
+    const std::uint64_t made = nextCreationId_;
+    std::vector<Component*>& v = list.items;
+    for (size_t i = 0; i < v.size();) {
+        Component* c = v[i];
+        const std::uint64_t id = c->creationId_;
+        if (id >= made) break;
+        if (c->started_ && !c->destroying_) {
+            const std::uint64_t version = list.version;
+            (c->*Hook)();
+            if (list.version != version) {
+                // The list changed under the hook: go on after this component's place.
+                i = static_cast<size_t>(std::upper_bound(v.begin(), v.end(), id,
+                                                         [](std::uint64_t x, Component* o) {
+                                                             return x < o->creationId_;
+                                                         }) -
+                                        v.begin());
+                continue;
+            }
+        }
+        ++i;
     }
 }
 
-void World::runLateUpdate() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->enableCalled_ && c->started_ && !c->destroying_) c->LateUpdate();
+void World::listHooks(Component& c) {
+    if (c.hookListed_) return;
+    c.hookListed_ = true;
+    const std::uint8_t hooks = c.componentClass().hooks();
+    const std::uint8_t bits[kHookSlots] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
+    for (int k = 0; k < kHookSlots; ++k) {
+        if (!(hooks & bits[k])) continue;
+        HookList& list = hooks_[k];
+        std::vector<Component*>& v = list.items;
+        ++list.version;
+        if (v.empty() || v.back()->creationId_ < c.creationId_) {
+            v.push_back(&c);
+        } else {
+            auto it = std::lower_bound(
+                v.begin(), v.end(), c.creationId_,
+                [](Component* x, std::uint64_t id) { return x->creationId_ < id; });
+            v.insert(it, &c);
+        }
+    }
+}
+
+void World::unlistHooks(Component& c) {
+    if (!c.hookListed_) return;
+    c.hookListed_ = false;
+    for (HookList& list : hooks_) {
+        std::vector<Component*>& v = list.items;
+        auto it =
+            std::lower_bound(v.begin(), v.end(), c.creationId_,
+                             [](Component* x, std::uint64_t id) { return x->creationId_ < id; });
+        if (it != v.end() && *it == &c) {
+            v.erase(it);
+            ++list.version;
+        }
     }
 }
 
@@ -458,6 +529,7 @@ void World::Quit() {
     }
     quitting_ = true;
     singletons_.clear();
+    singletonIds_.clear();
     for (GameObject* r : roots()) destroyTree(*r);
     pendingDestroyObjects_.clear();
     pendingDestroyComponents_.clear();
@@ -568,20 +640,20 @@ void World::runRoutines() {
 
 // ---------------------------------------------------------------- singletons
 
-Component* World::singleton(std::type_index t) const {
-    auto it = singletons_.find(t);
-    if (it == singletons_.end()) return nullptr;
-    Component* c = it->second.get();
-    return (c && !c->destroying_) ? c : nullptr;
-}
-
-void World::setSingleton(std::type_index t, Component* c) {
+void World::setSingleton(TypeId t, Component* c) {
+    if (t >= singletons_.size()) singletons_.resize(t + 1);
+    if (std::find(singletonIds_.begin(), singletonIds_.end(), t) == singletonIds_.end())
+        singletonIds_.push_back(t);
     singletons_[t] = Ref<Component>(c);
 }
 
-void World::clearSingleton(std::type_index t, const Component* c) {
-    auto it = singletons_.find(t);
-    if (it != singletons_.end() && it->second.raw() == c) singletons_.erase(it);
+void World::clearSingleton(TypeId t, const Component* c) {
+    if (t < singletons_.size() && singletons_[t].raw() == c) singletons_[t].reset();
+}
+
+void World::forgetSingleton(const Component& c) {
+    for (TypeId t : singletonIds_)
+        if (singletons_[t].get() == &c) singletons_[t].reset();
 }
 
 // ---------------------------------------------------------------- hash

@@ -16,7 +16,9 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
+#include "platform/Scratch.h"
 #include "platform/Time.h"
+#include "platform/TypeId.h"
 
 namespace cc {
 
@@ -56,6 +58,10 @@ class World {
     GameObject* Find(const std::string& name) const;  // first active object of that name
     std::vector<GameObject*> FindWithTag(const std::string& tag) const;
     size_t objectCount() const { return objects_.size(); }
+    // Changes whenever an object or component is made, destroyed (or marked for it), switched
+    // on or off, or moved in the hierarchy: while it stays the same, every look-up of objects
+    // and components gives the same answer.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     // Total objects ever made in this world (templates count every object they contain).
     std::uint64_t objectsCreated() const { return objectsCreated_; }
 
@@ -113,10 +119,18 @@ class World {
     // Delivers the quit callback and destroys everything.
     void Quit();
 
-    // --- Singletons (see core/MonoSingleton.h).
-    Component* singleton(std::type_index t) const;
-    void setSingleton(std::type_index t, Component* c);
-    void clearSingleton(std::type_index t, const Component* c);
+    // --- Singletons (see core/MonoSingleton.h), by type id; the type_info forms name the same
+    // slots.
+    Component* singleton(TypeId t) const {
+        if (t >= singletons_.size()) return nullptr;
+        Component* c = singletons_[t].get();
+        return (c && !c->destroying_) ? c : nullptr;
+    }
+    void setSingleton(TypeId t, Component* c);
+    void clearSingleton(TypeId t, const Component* c);
+    Component* singleton(std::type_index t) const { return singleton(typeIdOf(t)); }
+    void setSingleton(std::type_index t, Component* c) { setSingleton(typeIdOf(t), c); }
+    void clearSingleton(std::type_index t, const Component* c) { clearSingleton(typeIdOf(t), c); }
 
     // The game's world time scale (GameManager.deltaScale): process-wide game
     // state that lives as long as the world, 1 at start.
@@ -149,9 +163,19 @@ class World {
     void queueStart(Component& c);
     void runPendingStarts();
     void runFixedStep();
-    void runUpdate();
     void runRoutines();
-    void runLateUpdate();
+    // The components whose class overrides one frame hook, while they are enabled, in creation
+    // order (so a hook visits only those that do something).
+    struct HookList {
+        std::vector<Component*> items;
+        std::uint64_t version = 0;  // bumped by every insertion and removal
+    };
+    enum HookSlot { kUpdateSlot, kLateUpdateSlot, kFixedUpdateSlot, kHookSlots };
+    template <void (Component::*Hook)()>
+    void runHook(HookList& list);
+    void listHooks(Component& c);
+    void unlistHooks(Component& c);
+    void forgetSingleton(const Component& c);
     void sweepDestroyed();
     void destroyTree(GameObject& obj);
     void removeComponentNow(Component& c);
@@ -166,7 +190,12 @@ class World {
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::unordered_map<std::type_index, Ref<Component>> singletons_;
+    HookList hooks_[kHookSlots];
+    Scratch<Ref<GameObject>> scratchObjects_;
+    Scratch<GameObject*> scratchStack_;
+    Scratch<Ref<Component>> scratchComponents_;
+    std::vector<Ref<Component>> singletons_;  // by type id
+    std::vector<TypeId> singletonIds_;        // the slots ever set
 
     Time time_;
     Input input_;
@@ -178,6 +207,7 @@ class World {
     AudioEngine* audio_ = nullptr;
     double fixedAccumulator_ = 0;
     std::uint64_t nextCreationId_ = 1;
+    std::uint64_t structureVersion_ = 1;
     std::uint64_t objectsCreated_ = 0;
     std::uint64_t objectsCreatedInRun_ = 0;
     std::map<std::string, std::uint64_t> createdUnderTag_;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,121 @@ TEST_F(AnimFixture, FieldChannelsDriveAComponentsColourAndNumbers) {
     EXPECT_NEAR(tint.amount, 7.5f, 1e-3);
     EXPECT_EQ(tint.steps, 3);  // whole numbers round
     EXPECT_NEAR(tint.offset.z, 0.5f, 1e-4);
+}
+
+namespace {
+// One field of every type a clip may drive.
+class AnimTestGauge : public Component {
+  public:
+    float level = 0;
+    double total = 0;
+    int count = 0;
+    bool lit = false;
+    Vec2 size{};
+    Vec3 at{};
+    Color tint{};
+    static void Fields(FieldList<AnimTestGauge>& f) {
+        f.add("level", &AnimTestGauge::level)
+            .add("total", &AnimTestGauge::total)
+            .add("count", &AnimTestGauge::count)
+            .add("lit", &AnimTestGauge::lit)
+            .add("size", &AnimTestGauge::size)
+            .add("at", &AnimTestGauge::at)
+            .add("tint", &AnimTestGauge::tint);
+    }
+};
+CC_COMPONENT(AnimTestGauge)
+}  // namespace
+
+// The typed setters a clip writes through set what reading the number as data would.
+TEST(AnimFields, AnimatedValuesLandAsTheyWouldFromData) {
+    World world;
+    GameObject& o = world.CreateObject("o");
+    auto& typed = o.AddComponent<AnimTestGauge>();
+    auto& viaData = o.AddComponent<AnimTestGauge>();
+    const TypeInfo* type = TypeRegistry::instance().find("AnimTestGauge");
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::pair<std::string, std::vector<int>>> fields = {
+        {"level", {-1}},  {"total", {-1}},   {"count", {-1}},       {"lit", {-1}},
+        {"size", {0, 1}}, {"at", {0, 1, 2}}, {"tint", {0, 1, 2, 3}}};
+    for (float v : {0.0f, -0.0f, 0.49f, 0.5f, 2.5f, -2.5f, 1e-7f, 123456.79f, 3.4e9f}) {
+        for (const auto& [name, elements] : fields) {
+            const FieldInfo* f = type->field(name);
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(f->animate) << name;
+            for (int e : elements) {
+                // Data refuses an int beyond the int range, so there is nothing to compare.
+                if (e < 0 && f->write(viaData).is_number_integer() && std::fabs(v) > 2.1e9f)
+                    continue;
+                f->animate(typed, e, v);
+                json value = f->write(viaData);
+                if (e >= 0)
+                    value[static_cast<size_t>(e)] = v;
+                else if (value.is_boolean())
+                    value = v >= 0.5f;
+                else if (value.is_number_integer())
+                    value = static_cast<long long>(std::lround(v));
+                else
+                    value = v;
+                PlainLoadContext ctx;
+                f->read(viaData, value, ctx);
+                EXPECT_EQ(f->write(typed), f->write(viaData)) << name << "." << e << " = " << v;
+            }
+        }
+    }
+    EXPECT_FALSE(type->field("nonexistent"));
+    EXPECT_FALSE(TypeRegistry::instance().find("AnimTestTint")->field("label")->animate);
+}
+
+// Each state drives its own targets; a state entered again binds afresh.
+TEST_F(AnimFixture, StatesWithDifferentTargetsEachDriveOnlyTheirOwn) {
+    GameObject& left = world.CreateObject("Left", &obj);
+    GameObject& right = world.CreateObject("Right", &obj);
+    auto& gl = left.AddComponent<AnimTestGauge>();
+    auto& gr = right.AddComponent<AnimTestGauge>();
+    Animator& a = animate(controllerFrom(R"({
+        "states": [
+            {"name": "A", "clip": {"length": 1, "wrap": "Loop", "channels": [
+                {"path": "Left", "component": "AnimTestGauge", "field": "level",
+                 "curve": [[0, 0], [1, 1]]},
+                {"path": "Left", "component": "AnimTestGauge", "field": "tint.g",
+                 "curve": [[0, 0], [1, 1]]},
+                {"path": "Left", "property": "position.x", "curve": [[0, 0], [1, 1]]}]}},
+            {"name": "B", "clip": {"length": 1, "wrap": "Loop", "channels": [
+                {"path": "Right", "component": "AnimTestGauge", "field": "count",
+                 "curve": [[0, 0], [1, 10]]},
+                {"path": "Right", "property": "scale.y", "curve": [[0, 1], [1, 3]]},
+                {"path": "Right", "component": "AnimTestGauge", "field": "lit",
+                 "curve": [[0, 0], [1, 1]]}]}}
+        ],
+        "transitions": [
+            {"from": "A", "to": "B", "conditions": [{"trigger": "Flip"}]},
+            {"from": "B", "to": "A", "conditions": [{"trigger": "Flip"}]}
+        ]
+    })"));
+    steps(30);  // 0.5 s into A
+    EXPECT_NEAR(gl.level, 0.5f, 1e-4f);
+    EXPECT_NEAR(gl.tint.g, 0.5f, 1e-4f);
+    EXPECT_NEAR(left.localPosition().x, 0.5f, 1e-4f);
+    EXPECT_EQ(gr.count, 0);
+
+    a.SetTrigger("Flip");
+    steps(1 + 45);  // 0.75 s into B
+    EXPECT_EQ(state(a), Animator::StringToHash("B"));
+    float levelThen = gl.level;
+    EXPECT_EQ(gr.count, 8);
+    EXPECT_TRUE(gr.lit);
+    EXPECT_NEAR(right.localScale().y, 2.5f, 1e-3f);
+    steps(5);
+    EXPECT_EQ(gl.level, levelThen);  // A's targets are left alone
+
+    world.Destroy(gr);  // a target gone between bindings is skipped
+    a.SetTrigger("Flip");
+    steps(2);
+    a.SetTrigger("Flip");
+    steps(2);
+    EXPECT_EQ(state(a), Animator::StringToHash("B"));
+    EXPECT_NEAR(right.localScale().y, 1 + 2 * (1.0f / 60), 1e-3f);
 }
 
 // ---------------------------------------------------------------- states and transitions

@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoPlayer.h"
+#include "autoplay/FlightField.h"
+#include "autoplay/PoseForecast.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/Collectible.h"
@@ -26,9 +29,8 @@
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
-#include "run/AutoPlayer.h"
 #include "run/GameManager.h"
-#include "run/PoseForecast.h"
+#include "run/RunStats.h"
 #include "tests/TestScene.h"
 
 using namespace cc;
@@ -175,6 +177,63 @@ TEST(PoseForecast, MatchesWhereTheMoversTakeEveryObjectFrameByFrame) {
         EXPECT_FALSE(PoseForecast(s.w).Moves(holder));
         EXPECT_TRUE(PoseForecast(s.w).Moves(*objects[1])) << "a rider moves with its carrier";
     }
+}
+
+// --- The field kept from frame to frame.
+
+namespace {
+bool SameShape(const FlightField::Shape& a, const FlightField::Shape& b) {
+    return a.circle == b.circle && a.center == b.center && a.radius == b.radius && a.ax == b.ax &&
+           a.ay == b.ay && a.hx == b.hx && a.hy == b.hy;
+}
+}  // namespace
+
+TEST(FlightField, ARefreshedFieldHoldsExactlyWhatANewOneWould) {
+    // Endless play: chunks are placed and switched off, pickups taken, balloons drift, the world
+    // snaps back; a field refreshed every frame must answer as one made that frame.
+    World w(3);
+    w.makeCurrent();
+    Resources::shared().LoadScene(w, "Game");
+    AutoPlayer player(w);
+    std::unique_ptr<FlightField> kept;
+    int compared = 0;
+    for (int frame = 0; frame < 5400; ++frame) {
+        for (const InputEvent& e : player.NextEvents()) w.input().apply(e);
+        w.Step();
+        const CharacterBall* ball = CharacterBall::InstanceIn(w);
+        if (!ball) continue;
+        if (!kept)
+            kept = std::make_unique<FlightField>(w, *ball);
+        else
+            kept->Refresh(*ball);
+        if (frame % 5 != 0) continue;
+        FlightField fresh(w, *ball);
+        ++compared;
+        auto same = [&](const std::vector<FlightField::Item>& a,
+                        const std::vector<FlightField::Item>& b, const char* what) {
+            ASSERT_EQ(a.size(), b.size()) << what << " at frame " << frame;
+            for (size_t i = 0; i < a.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << what << " " << i << " at frame " << frame);
+                ASSERT_EQ(a[i].collider, b[i].collider);
+                ASSERT_EQ(a[i].barrel, b[i].barrel);
+                ASSERT_EQ(a[i].pickup, b[i].pickup);
+                ASSERT_EQ(a[i].moves, b[i].moves);
+                ASSERT_TRUE(SameShape(a[i].now, b[i].now));
+                for (int k : {1, 7, 40, 120})
+                    ASSERT_TRUE(SameShape(kept->ShapeAt(a[i], k), fresh.ShapeAt(b[i], k)));
+            }
+        };
+        same(kept->zones, fresh.zones, "zone");
+        same(kept->finishes, fresh.finishes, "finish");
+        same(kept->pickups, fresh.pickups, "pickup");
+        same(kept->solids, fresh.solids, "solid");
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_EQ(kept->gravity(), fresh.gravity());
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(w.counters().get(RunStats::kChunksPlaced), 5);
+    ASSERT_NE(GameManager::InstanceIn(w), nullptr);
+    EXPECT_LT(GameManager::InstanceIn(w)->m_levelOffset.y, 0) << "the run reached a snap-back";
 }
 
 // --- Moving barrels.

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "autoplay/AutoPlayer.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
-#include "run/AutoPlayer.h"
 #include "run/BackgroundScroll.h"
 #include "run/BackgroundSystem.h"
 #include "run/CacheDepot.h"

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/Collectible_Coin.h"
@@ -41,7 +42,6 @@
 #include "platform/PrefabLoader.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
-#include "run/AutoPlayer.h"
 #include "run/Challenge.h"
 #include "run/ChallengeSystem.h"
 #include "run/GameManager.h"

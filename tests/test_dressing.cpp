@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "TestScene.h"
+#include "autoplay/AutoPlayer.h"
 #include "effects/AnimationCycleOffsey.h"
 #include "effects/AnimationTrigger.h"
 #include "effects/GroupOnOff.h"
@@ -31,7 +32,6 @@
 #include "platform/Resources.h"
 #include "platform/Rigidbody2D.h"
 #include "platform/anim/Animator.h"
-#include "run/AutoPlayer.h"
 #include "run/CacheDepot.h"
 
 namespace cc {

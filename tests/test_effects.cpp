@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/MoveTo.h"
@@ -18,7 +19,6 @@
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
 #include "platform/render/ParticleSystem.h"
-#include "run/AutoPlayer.h"
 #include "run/CacheDepot.h"
 #include "run/DisableEffect.h"
 #include "run/GameManager.h"

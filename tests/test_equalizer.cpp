@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "TestScene.h"
+#include "autoplay/AutoPlayer.h"
 #include "platform/Resources.h"
 #include "platform/render/Camera.h"
-#include "run/AutoPlayer.h"
 #include "run/Equalizer.h"
 #include "run/EqualizerCell.h"
 #include "run/FollowBall.h"

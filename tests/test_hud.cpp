@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/MoveTo.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweenToggle.h"
 #include "progression/InventoryManager.h"
-#include "run/AutoPlayer.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
 #include "ui/HUD.h"

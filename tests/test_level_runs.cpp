@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/PowerupManager.h"
@@ -19,7 +20,6 @@
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
 #include "platform/render/Camera.h"
-#include "run/AutoPlayer.h"
 #include "run/CacheDepot.h"
 #include "run/Challenge.h"
 #include "run/ChallengeSystem.h"

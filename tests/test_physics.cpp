@@ -426,6 +426,40 @@ TEST(PhysicsBodies, ChildColliderJoinsTheParentBody) {
     EXPECT_NEAR(body(other).mass(), kPi * 0.25f + 1.0f, 1e-4f);
 }
 
+TEST(PhysicsBodies, CollidersDeepBelowAReparentedObjectChangeBody) {
+    World w;
+    w.physics().setGravity({0, 0});
+    GameObject& cart = makeBall(w, "Cart", {0, 0});
+    GameObject& frame = w.CreateObject("Frame");
+    frame.setPosition({3, 0});
+    GameObject& post = w.CreateObject("Post", &frame);
+    GameObject& lamp = makeBox(w, "Lamp", {3, 1}, {0.5f, 0.5f}, false, "Ground", &post);
+    auto* lampCollider = lamp.GetComponent<Collider2D>();
+    run(w, 2);  // still, on a static body of its own
+    EXPECT_EQ(lampCollider->attachedRigidbody(), nullptr);
+    EXPECT_EQ(w.physics().bodyCount(), 2);
+
+    frame.SetParent(&cart);  // two levels above the collider
+    run(w, 1);
+    EXPECT_EQ(lampCollider->attachedRigidbody(), &body(cart));
+    EXPECT_EQ(w.physics().bodyCount(), 1);
+    body(cart).velocity = {0, 6};
+    run(w, 30);
+    EXPECT_NEAR(lamp.position().y, 4.0f, 0.02f);  // rides along
+
+    // A body switched off and on between two looks is still found.
+    body(cart).setEnabled(false);
+    EXPECT_EQ(lampCollider->attachedRigidbody(), nullptr);
+    body(cart).setEnabled(true);
+    EXPECT_EQ(lampCollider->attachedRigidbody(), &body(cart));
+
+    post.SetParent(nullptr);
+    run(w, 1);
+    EXPECT_EQ(lampCollider->attachedRigidbody(), nullptr);
+    EXPECT_EQ(w.physics().OverlapPoint(lamp.position().xy()),
+              std::vector<Collider2D*>{lampCollider});
+}
+
 TEST(PhysicsBodies, RigidbodyAddedLaterTakesOverTheColliders) {
     World w;
     GameObject& crate = makeBox(w, "Crate", {0, 5}, {1, 1});

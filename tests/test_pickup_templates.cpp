@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/AutoAimBarrel.h"
 #include "gameplay/Balloon.h"
 #include "gameplay/Barrel.h"
@@ -38,7 +39,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "progression/InventoryManager.h"
 #include "progression/StatisticManager.h"
-#include "run/AutoPlayer.h"
 #include "run/GameManager.h"
 #include "run/StageBuilder.h"
 

@@ -17,13 +17,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/app/GameSetup.h"
-#include "run/AutoPlayer.h"
 #include "run/GameManager.h"
 #include "run/RunTrace.h"
 #include "run/StageBuilder.h"

@@ -326,13 +326,14 @@ bool Animator::dispatch(const AnimationEvent& e) {
             if (!life->alive || !stillCurrent(epoch)) return false;
         }
     }
-    std::vector<Ref<Component>> receivers;
-    for (Component* comp : gameObject().GetComponents<Component>())
-        if (dynamic_cast<AnimationEventReceiver*>(comp)) receivers.emplace_back(comp);
-    for (auto& r : receivers) {
+    auto lease = receivers_.take();
+    for (auto& comp : gameObject().components())
+        if (!comp->destroying() && comp->as<AnimationEventReceiver>())
+            lease.list.emplace_back(comp.get());
+    for (auto& r : lease.list) {
         Component* comp = r.get();
         if (!comp) continue;
-        dynamic_cast<AnimationEventReceiver*>(comp)->OnAnimationEvent(e);
+        comp->as<AnimationEventReceiver>()->OnAnimationEvent(e);
         if (!life->alive || !stillCurrent(epoch)) return false;
     }
     return true;
@@ -341,15 +342,17 @@ bool Animator::dispatch(const AnimationEvent& e) {
 bool Animator::notifyEnter() {
     std::shared_ptr<LifeToken> life = lifeToken();
     std::uint64_t epoch = epoch_;
-    std::vector<Ref<Component>> listeners;
-    for (Component* comp : gameObject().GetComponents<Component>())
-        if (dynamic_cast<AnimatorStateListener*>(comp)) listeners.emplace_back(comp);
+    auto lease = receivers_.take();
+    std::vector<Ref<Component>>& listeners = lease.list;
+    for (auto& comp : gameObject().components())
+        if (!comp->destroying() && comp->as<AnimatorStateListener>())
+            listeners.emplace_back(comp.get());
     if (listeners.empty()) return true;
     AnimatorStateInfo info = GetCurrentStateInfo();
     for (auto& r : listeners) {
         Component* comp = r.get();
         if (!comp) continue;
-        dynamic_cast<AnimatorStateListener*>(comp)->OnAnimatorStateEnter(*this, info);
+        comp->as<AnimatorStateListener>()->OnAnimatorStateEnter(*this, info);
         if (!life->alive || epoch_ != epoch) return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Scratch.h"
 #include "platform/TypeRegistry.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/AnimatorControllerCodec.h"
@@ -108,6 +109,7 @@ class Animator : public Component {
     float transitionLeft_ = 0;
     std::uint64_t epoch_ = 0;  // bumped on every entry or reset
     ClipBinding binding_;
+    Scratch<Ref<Component>> receivers_;  // of events and state entries
     std::unordered_map<std::string, std::vector<std::function<void(const AnimationEvent&)>>>
         handlers_;
 };

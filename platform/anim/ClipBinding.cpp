@@ -1,6 +1,6 @@
 #include "platform/anim/ClipBinding.h"
 
-#include <cmath>
+#include <typeindex>
 
 #include "platform/GameObject.h"
 #include "platform/TypeRegistry.h"
@@ -13,11 +13,10 @@ GameObject* findTarget(GameObject& root, const std::string& path) {
     return path.empty() ? &root : root.find(path);
 }
 
-Component* findComponent(GameObject& obj, const std::string& typeName) {
-    const TypeInfo* info = TypeRegistry::instance().find(typeName);
-    if (!info) return nullptr;
-    for (Component* c : obj.GetComponents<Component>())
-        if (std::type_index(typeid(*c)) == info->type) return c;
+Component* findComponent(GameObject& obj, const TypeInfo& info) {
+    for (auto& c : obj.components())
+        if (!c->destroying() && std::type_index(c->componentClass().type()) == info.type)
+            return c.get();
     return nullptr;
 }
 
@@ -27,11 +26,20 @@ bool sameField(const ClipChannel& a, const ClipChannel& b) {
 
 }  // namespace
 
+template <class Target>
+Target& ClipBinding::next(std::vector<Target>& v, size_t& used) {
+    if (used == v.size()) v.emplace_back();
+    Target& t = v[used++];
+    if constexpr (requires { t.channels; }) t.channels.clear();
+    return t;
+}
+
 void ClipBinding::clear() {
     clip_.reset();
-    transforms_.clear();
-    fields_.clear();
-    actives_.clear();
+    for (size_t i = 0; i < transformCount_; ++i) transforms_[i].object.reset();
+    for (size_t i = 0; i < fieldCount_; ++i) fields_[i].component.reset();
+    for (size_t i = 0; i < activeCount_; ++i) actives_[i].object.reset();
+    transformCount_ = fieldCount_ = activeCount_ = 0;
 }
 
 void ClipBinding::bind(const std::shared_ptr<const AnimationClip>& clip, GameObject& root) {
@@ -42,27 +50,30 @@ void ClipBinding::bind(const std::shared_ptr<const AnimationClip>& clip, GameObj
         GameObject* target = findTarget(root, ch.path);
         if (!target) continue;
         if (ch.property == ClipProperty::Active) {
-            actives_.push_back({Ref<GameObject>(target), &ch});
+            ActiveTarget& a = next(actives_, activeCount_);
+            a.object = target;
+            a.channel = &ch;
         } else if (ch.property == ClipProperty::Field) {
             FieldTarget* ft = nullptr;
-            for (FieldTarget& f : fields_)
-                if (sameField(*f.channels.front(), ch)) ft = &f;
+            for (size_t i = 0; i < fieldCount_; ++i)
+                if (sameField(*fields_[i].channels.front(), ch)) ft = &fields_[i];
             if (!ft) {
-                Component* comp = findComponent(*target, ch.component);
                 const TypeInfo* info = TypeRegistry::instance().find(ch.component);
                 const FieldInfo* field = info ? info->field(ch.field) : nullptr;
-                if (!comp || !field) continue;
-                fields_.push_back({Ref<Component>(comp), field, {}});
-                ft = &fields_.back();
+                Component* comp = info ? findComponent(*target, *info) : nullptr;
+                if (!comp || !field || !field->animate) continue;
+                ft = &next(fields_, fieldCount_);
+                ft->component = comp;
+                ft->set = &field->animate;
             }
             ft->channels.push_back(&ch);
         } else {
             TransformTarget* tt = nullptr;
-            for (TransformTarget& t : transforms_)
-                if (t.object.raw() == target) tt = &t;
+            for (size_t i = 0; i < transformCount_; ++i)
+                if (transforms_[i].object.raw() == target) tt = &transforms_[i];
             if (!tt) {
-                transforms_.push_back({Ref<GameObject>(target), {}});
-                tt = &transforms_.back();
+                tt = &next(transforms_, transformCount_);
+                tt->object = target;
             }
             tt->channels.push_back(&ch);
         }
@@ -70,10 +81,11 @@ void ClipBinding::bind(const std::shared_ptr<const AnimationClip>& clip, GameObj
 }
 
 void ClipBinding::apply(float t) const {
-    for (const TransformTarget& target : transforms_) applyTransform(target, t);
-    for (const FieldTarget& target : fields_) applyField(target, t);
+    for (size_t i = 0; i < transformCount_; ++i) applyTransform(transforms_[i], t);
+    for (size_t i = 0; i < fieldCount_; ++i) applyField(fields_[i], t);
     // Last: switching an object off may disable components, the animator included.
-    for (const ActiveTarget& target : actives_) {
+    for (size_t i = 0; i < activeCount_; ++i) {
+        const ActiveTarget& target = actives_[i];
         GameObject* obj = target.object.get();
         if (!obj) continue;
         bool on = target.channel->sample(t) >= 0.5f;
@@ -129,29 +141,7 @@ void ClipBinding::applyTransform(const TransformTarget& target, float t) const {
 void ClipBinding::applyField(const FieldTarget& target, float t) const {
     Component* comp = target.component.get();
     if (!comp) return;
-    // Read-modify-write through the registered field codec, so any number,
-    // vector or colour field can be driven without knowing its component.
-    nlohmann::json value = target.field->write(*comp);
-    for (const ClipChannel* ch : target.channels) {
-        float v = ch->sample(t);
-        if (ch->element >= 0) {
-            if (value.is_array() && static_cast<size_t>(ch->element) < value.size())
-                value[static_cast<size_t>(ch->element)] = v;
-        } else if (value.is_boolean()) {
-            value = v >= 0.5f;
-        } else if (value.is_number_integer()) {
-            value = static_cast<long long>(std::lround(v));
-        } else {
-            value = v;
-        }
-    }
-    PlainLoadContext ctx;
-    try {
-        target.field->read(*comp, value, ctx);
-    } catch (const DataError&) {
-        // The clip was checked against the field's type at load; a value the
-        // field still refuses (out of its range) leaves it unchanged.
-    }
+    for (const ClipChannel* ch : target.channels) (*target.set)(*comp, ch->element, ch->sample(t));
 }
 
 }  // namespace cc

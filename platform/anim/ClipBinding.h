@@ -1,7 +1,10 @@
 #pragma once
 // A clip's channels bound to the objects and component fields they drive
 // below one animator's object. Targets that are missing are skipped; targets
-// destroyed later read as none and are skipped too.
+// destroyed later read as none and are skipped too. Fields are written through
+// their typed setters, found once when the clip is bound; binding again reuses
+// the storage of earlier bindings, so steady play allocates nothing here.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,13 +30,14 @@ class ClipBinding {
     void apply(float t) const;
 
   private:
+    using Setter = std::function<void(Component&, int, float)>;
     struct TransformTarget {
         Ref<GameObject> object;
         std::vector<const ClipChannel*> channels;
     };
     struct FieldTarget {
         Ref<Component> component;
-        const FieldInfo* field = nullptr;
+        const Setter* set = nullptr;
         std::vector<const ClipChannel*> channels;
     };
     struct ActiveTarget {
@@ -43,10 +47,15 @@ class ClipBinding {
     void applyTransform(const TransformTarget& target, float t) const;
     void applyField(const FieldTarget& target, float t) const;
 
+    // Targets in use come first; the rest are kept for the next binding.
+    template <class Target>
+    static Target& next(std::vector<Target>& v, size_t& used);
+
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<TransformTarget> transforms_;
     std::vector<FieldTarget> fields_;
     std::vector<ActiveTarget> actives_;
+    size_t transformCount_ = 0, fieldCount_ = 0, activeCount_ = 0;
 };
 
 }  // namespace cc

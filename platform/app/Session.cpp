@@ -1,8 +1,10 @@
 #include "platform/app/Session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
+#include "autoplay/AutoPlayer.h"
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
 #include "platform/OutputFile.h"
@@ -13,7 +15,6 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/WavFile.h"
 #include "platform/ui/UiContext.h"
-#include "run/AutoPlayer.h"
 #include "run/RunTrace.h"
 
 namespace cc {
@@ -122,6 +123,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
 }
 
 void Session::stepFrame(std::span<const InputEvent> live) {
+    frameTimes_.begin();
     if (autoPlayer_) {
         std::vector<InputEvent> events(live.begin(), live.end());
         std::vector<InputEvent> own = autoPlayer_->NextEvents();
@@ -132,6 +134,7 @@ void Session::stepFrame(std::span<const InputEvent> live) {
     }
     audio_->EndFrame(1.0 / AudioEngine::kFramesPerSecond,
                      options_.audioOutFile.empty() ? nullptr : &audioOut_);
+    frameTimes_.end();
     stats_.Observe(*world_);
     if (trace_) trace_->Write(*world_);
 }
@@ -157,6 +160,10 @@ int Session::finish() {
     report.set("audio_voices", audio_->voicesInUse());
     report.set("audio_peak_voices", audio_->peakVoices());
     GameSetup::addReportFields(*world_, stats_, report);
+    // Wall-clock costs (the built-in player's included): not part of what a replay repeats.
+    report.set("us_per_frame_by_minute", frameTimes_.minutesJson());
+    report.set("slowest_frame_us", std::round(frameTimes_.slowestUs() * 10) / 10);
+    report.set("slowest_frame", frameTimes_.slowestFrame() + 1);
 
     world_->Quit();
     if (!prefs_->Save()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/FrameTimes.h"
 #include "platform/app/GameLoop.h"
 #include "platform/app/Options.h"
 #include "run/RunStats.h"
@@ -69,6 +70,7 @@ class Session {
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<RunTrace> trace_;
     RunStats stats_;
+    FrameTimes frameTimes_;
     int launchCount_ = 0;
     bool finished_ = false;
 };

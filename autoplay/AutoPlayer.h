@@ -14,7 +14,7 @@
 // the catch zone of another barrel above the held one (or the finish line) before it touches
 // anything solid; failing that, when it enters one with the steering that the player will add on
 // the way down. Barrels and whatever carries them are judged where their movers will have put
-// them in the frame the flight gets there (run/PoseForecast.h), the shot itself from where the
+// them in the frame the flight gets there (autoplay/PoseForecast.h), the shot itself from where the
 // held barrel will point when the tap lands. When the held barrel or the target moves, the good
 // moments to tap come in windows: it waits for the middle of the window, unless the barrel would
 // fire or drop the ball by itself first. Guided barrels are tapped at once. Auto-fire-only
@@ -96,7 +96,7 @@ class AutoPlayer {
   private:
     struct Launch;
     Flight Fly(const CharacterBall& ball, const Launch& s) const;
-    // The field of the world as it is now (rebuilt once per frame).
+    // The field of the world as it is now (refreshed once per frame).
     FlightField& Field(const CharacterBall& ball) const;
     // The column the player steers to for `goal` from a ball at p with velocity v, `frame`
     // frames from now, with `boostLeft` seconds of a boost at `boostSpeed` still to come: where
@@ -152,7 +152,7 @@ class AutoPlayer {
     int nextConfirm_ = 0;     // the frame in which that is looked at again
     int taps_ = 0;
     int detours_ = 0;
-    // The field as of one frame; only a cache of what the world shows.
+    // The field as of one frame, refreshed for the next; only a cache of what the world shows.
     mutable std::unique_ptr<FlightField> field_;
     mutable int fieldFrame_ = -1;
     mutable const CharacterBall* fieldBall_ = nullptr;

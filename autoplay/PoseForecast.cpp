@@ -1,4 +1,4 @@
-#include "run/PoseForecast.h"
+#include "autoplay/PoseForecast.h"
 
 #include <cmath>
 
@@ -20,8 +20,7 @@ namespace {
 constexpr float kBalloonSmoothing = 0.05f;  // the balloon's share of its velocity gap per frame
 
 template <class T>
-const T* running(const GameObject& o) {
-    const T* c = o.GetComponent<T>();
+const T* running(const T* c) {
     return c && c->enabled() ? c : nullptr;
 }
 
@@ -38,27 +37,61 @@ PoseForecast::PoseForecast(const World& world)
 
 PoseForecast::PoseForecast(const World& world, float frameDt) : world_(world), dt_(frameDt) {}
 
+void PoseForecast::Renew() {
+    Renew(Time::kFrameSeconds * world_.time().timeScale);
+}
+
+void PoseForecast::Renew(float frameDt) {
+    dt_ = frameDt;
+    ++round_;
+}
+
+PoseForecast::ObjectEntry& PoseForecast::entry(const GameObject& o) {
+    auto [it, fresh] = objects_.try_emplace(&o);
+    ObjectEntry& e = it->second;
+    if (fresh) e.id = static_cast<std::uint32_t>(objects_.size() - 1);
+    if (e.partsVersion != world_.structureVersion()) {
+        // Found again: the object may be another one at the same address by now.
+        e.partsVersion = world_.structureVersion();
+        e.parts.moving = o.GetComponent<MovingBarrel>();
+        e.parts.pivot = o.GetComponent<PivotingBarrel>();
+        e.parts.path = o.GetComponent<MovementModifier>();
+        e.parts.spin = o.GetComponent<RotationModifier>();
+        e.parts.interval = o.GetComponent<RotateIntervalModifier>();
+        e.parts.balloon = o.GetComponent<Balloon>();
+        e.parts.barrel = o.GetComponent<Barrel>();
+        e.parts.aim = o.GetComponent<AutoAimBarrel>();
+        e.round = 0;
+    }
+    if (e.round != round_) {
+        e.round = round_;
+        e.moves = -1;
+        const MoverParts& p = e.parts;
+        Movers m;
+        m.moving = running(p.moving);
+        m.pivot = running(p.pivot);
+        m.path = running(p.path);
+        m.spin = running(p.spin);
+        m.interval = running(p.interval);
+        if (const Balloon* b = running(p.balloon); b && b->CanMove()) m.balloon = b;
+        if (const Barrel* b = running(p.barrel); b && b->m_lockAtAngle) m.locked = b;
+        if (const AutoAimBarrel* a = running(p.aim); a && a->m_balloonParent)
+            m.keepsWorldAngle = true;
+        e.movers = m;
+    }
+    return e;
+}
+
 const PoseForecast::Movers& PoseForecast::MoversOf(const GameObject& o) {
-    auto it = movers_.find(&o);
-    if (it != movers_.end()) return it->second;
-    Movers m;
-    m.moving = running<MovingBarrel>(o);
-    m.pivot = running<PivotingBarrel>(o);
-    m.path = running<MovementModifier>(o);
-    m.spin = running<RotationModifier>(o);
-    m.interval = running<RotateIntervalModifier>(o);
-    if (const Balloon* b = running<Balloon>(o); b && b->CanMove()) m.balloon = b;
-    if (const Barrel* b = running<Barrel>(o); b && b->m_lockAtAngle) m.locked = b;
-    if (const AutoAimBarrel* a = running<AutoAimBarrel>(o); a && a->m_balloonParent)
-        m.keepsWorldAngle = true;
-    return movers_.emplace(&o, m).first->second;
+    return entry(o).movers;
 }
 
 bool PoseForecast::Moves(const GameObject& o) {
-    auto it = moves_.find(&o);
-    if (it != moves_.end()) return it->second;
-    const bool moves = MoversOf(o).any() || (o.parent() && Moves(*o.parent()));
-    moves_[&o] = moves;
+    ObjectEntry& e = entry(o);
+    if (e.moves >= 0) return e.moves != 0;
+    const bool moves = e.movers.any() || (o.parent() && Moves(*o.parent()));
+    // Looked up again: the parent's entry may have been added meanwhile.
+    entry(o).moves = moves ? 1 : 0;
     return moves;
 }
 
@@ -82,11 +115,10 @@ Vec2 PoseForecast::BalloonPosition(const Balloon& b, int frames) const {
 
 Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
     if (frames <= 0 || !Moves(o)) return o.worldMatrix();
-    auto [idIt, fresh] = ids_.emplace(&o, static_cast<std::uint32_t>(ids_.size()));
-    (void)fresh;
     const std::uint64_t key =
-        (static_cast<std::uint64_t>(idIt->second) << 32) | static_cast<std::uint32_t>(frames);
-    if (auto it = matrices_.find(key); it != matrices_.end()) return it->second;
+        (static_cast<std::uint64_t>(entry(o).id) << 32) | static_cast<std::uint32_t>(frames);
+    if (auto it = matrices_.find(key); it != matrices_.end() && it->second.round == round_)
+        return it->second.m;
 
     const Affine2 parent = o.parent() ? Matrix(*o.parent(), frames) : Affine2{};
     const Affine2 toParent = parent.inverse();
@@ -113,7 +145,7 @@ Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
 
     const Vec3 s = o.localScale();
     const Affine2 world = parent * Affine2::trs(pos, angle, {s.x, s.y});
-    matrices_.emplace(key, world);
+    matrices_[key] = {round_, world};
     return world;
 }
 

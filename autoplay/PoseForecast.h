@@ -7,11 +7,14 @@
 // object that nothing moves stays where it is; so does anything that moves in ways not listed
 // here (animations, toggles, pulls).
 //
-// It only reads the world. A forecast holds its answers for the world as it was when made:
-// make a new one after every frame.
+// It only reads the world. A forecast holds its answers for the world as it was when made or
+// last renewed: renew it (or make a new one) after every frame. Renewing keeps what cannot
+// have changed (which movers an object carries, while the world's objects and components stay
+// the same) and the storage of its answers.
 //
 //   PoseForecast ahead(world);
 //   Affine2 m = ahead.Matrix(zone.gameObject(), 30);  // the zone's world matrix 30 frames on
+//   world.Step(); ahead.Renew();
 #include <cstdint>
 #include <unordered_map>
 
@@ -19,6 +22,7 @@
 
 namespace cc {
 
+class AutoAimBarrel;
 class Balloon;
 class Barrel;
 class GameObject;
@@ -35,6 +39,10 @@ class PoseForecast {
     // rate).
     explicit PoseForecast(const World& world);
     PoseForecast(const World& world, float frameDt);
+
+    // Forgets the answers for the world as it was (the world has stepped since).
+    void Renew();
+    void Renew(float frameDt);
 
     // The world matrix of `o` after `frames` more frames (0: now).
     Affine2 Matrix(const GameObject& o, int frames);
@@ -60,15 +68,39 @@ class PoseForecast {
                    keepsWorldAngle;
         }
     };
+    // The mover components on an object (running or not), kept while the world's structure
+    // stays the same; and what they make of it in the current round.
+    struct MoverParts {
+        const MovingBarrel* moving = nullptr;
+        const PivotingBarrel* pivot = nullptr;
+        const MovementModifier* path = nullptr;
+        const RotationModifier* spin = nullptr;
+        const RotateIntervalModifier* interval = nullptr;
+        const Balloon* balloon = nullptr;
+        const Barrel* barrel = nullptr;
+        const AutoAimBarrel* aim = nullptr;
+    };
+    struct ObjectEntry {
+        std::uint32_t id = 0;
+        std::uint64_t partsVersion = 0;  // the world structure the parts were found in
+        MoverParts parts;
+        std::uint64_t round = 0;  // the round `movers` and `moves` were worked out in
+        Movers movers;
+        int moves = -1;  // -1: not known yet this round
+    };
+    struct MatrixEntry {
+        std::uint64_t round = 0;
+        Affine2 m;
+    };
+    ObjectEntry& entry(const GameObject& o);
     const Movers& MoversOf(const GameObject& o);
     Vec2 BalloonPosition(const Balloon& b, int frames) const;
 
     const World& world_;
     float dt_;
-    std::unordered_map<const GameObject*, Movers> movers_;
-    std::unordered_map<const GameObject*, bool> moves_;
-    std::unordered_map<std::uint64_t, Affine2> matrices_;  // by object and frame
-    std::unordered_map<const GameObject*, std::uint32_t> ids_;
+    std::uint64_t round_ = 1;
+    std::unordered_map<const GameObject*, ObjectEntry> objects_;
+    std::unordered_map<std::uint64_t, MatrixEntry> matrices_;  // by object id and frame
 };
 
 }  // namespace cc

@@ -1,9 +1,10 @@
-#include "run/AutoPlayer.h"
+#include "autoplay/AutoPlayer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "autoplay/FlightField.h"
 #include "gameplay/AutoAimBarrel.h"
 #include "gameplay/Barrel.h"
 #include "gameplay/BarrelManager.h"
@@ -17,7 +18,6 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
-#include "run/FlightField.h"
 #include "ui/GameMenu.h"
 #include "ui/MenuManager.h"
 
@@ -135,11 +135,13 @@ AutoPlayer::~AutoPlayer() = default;
 
 FlightField& AutoPlayer::Field(const CharacterBall& ball) const {
     const int frame = world_.time().frameCount;
-    if (!field_ || fieldFrame_ != frame || fieldBall_ != &ball) {
+    if (!field_) {
         field_ = std::make_unique<FlightField>(world_, ball);
-        fieldFrame_ = frame;
-        fieldBall_ = &ball;
+    } else if (fieldFrame_ != frame || fieldBall_ != &ball) {
+        field_->Refresh(ball);
     }
+    fieldFrame_ = frame;
+    fieldBall_ = &ball;
     return *field_;
 }
 

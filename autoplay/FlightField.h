@@ -4,13 +4,21 @@
 // not the ball's own, each with its shape now and, for the ones that movers carry, in the frames
 // to come (from a PoseForecast). It only reads the world.
 //
+// Kept from frame to frame, it is brought up to date with Refresh: the colliders it looks at are
+// gathered again only when the world's objects or components changed (World::structureVersion);
+// their shapes and everything that can change without that are read afresh, so a refreshed
+// field holds what a new one would.
+//
 //   FlightField field(world, ball);
 //   for (const FlightField::Item& z : field.zones)
 //       if (field.ShapeAt(z, k).Distance(p) < r) ...
+//   world.Step(); field.Refresh(ball);
+#include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "autoplay/PoseForecast.h"
 #include "platform/Math.h"
-#include "run/PoseForecast.h"
 
 namespace cc {
 
@@ -46,6 +54,9 @@ class FlightField {
 
     FlightField(World& world, const CharacterBall& ball);
 
+    // The field of the world as it is now, for `ball`.
+    void Refresh(const CharacterBall& ball);
+
     std::vector<Item> zones;     // catch zones of the usable barrels
     std::vector<Item> finishes;  // finish lines
     std::vector<Item> pickups;   // "Coin" and "TreasureChest" zones not yet collected
@@ -66,8 +77,18 @@ class FlightField {
     static bool ShapeOf(const Collider2D& c, const Affine2& m, Shape& out);
 
   private:
+    // Takes an item for `list` (reusing the storage of one from an earlier frame).
+    Item& add(std::vector<Item>& list);
+    void gather();
+    void fill(const CharacterBall& ball);
+
+    World& world_;
     PoseForecast forecast_;
     Vec2 gravity_;
+    std::uint64_t gathered_ = 0;                // the structure the lists below are of
+    std::vector<const Collider2D*> colliders_;  // every collider in the active scene
+    std::vector<std::pair<const Barrel*, std::vector<const Collider2D*>>> barrelColliders_;
+    std::vector<Item> spare_;
 };
 
 }  // namespace cc

@@ -1,0 +1,183 @@
+#include "autoplay/FlightField.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gameplay/Barrel.h"
+#include "gameplay/BarrelManager.h"
+#include "gameplay/CharacterBall.h"
+#include "gameplay/Collectible.h"
+#include "platform/Collider2D.h"
+#include "platform/GameObject.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/PolygonCollider2D.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/World.h"
+
+namespace cc {
+
+float FlightField::Shape::Distance(Vec2 p) const {
+    Vec2 d = p - center;
+    if (circle) return std::max(0.f, d.length() - radius);
+    float ox = std::max(std::fabs(Vec2::dot(d, ax)) - hx, 0.f);
+    float oy = std::max(std::fabs(Vec2::dot(d, ay)) - hy, 0.f);
+    return std::sqrt(ox * ox + oy * oy);
+}
+
+bool FlightField::ShapeOf(const Collider2D& c, const Affine2& m, Shape& out) {
+    if (const auto* circle = c.as<CircleCollider2D>()) {
+        const float s = std::max(m.vector({1, 0}).length(), m.vector({0, 1}).length());
+        out.circle = true;
+        out.center = m.point(circle->offset);
+        out.radius = circle->radius * s;
+        return true;
+    }
+    if (const auto* box = c.as<BoxCollider2D>()) {
+        Vec2 ux = m.vector({box->size.x * 0.5f, 0});
+        Vec2 uy = m.vector({0, box->size.y * 0.5f});
+        out.circle = false;
+        out.center = m.point(box->offset);
+        out.hx = ux.length();
+        out.hy = uy.length();
+        if (out.hx <= 0 || out.hy <= 0) return false;
+        out.ax = ux / out.hx;
+        out.ay = uy / out.hy;
+        return true;
+    }
+    if (const auto* poly = c.as<PolygonCollider2D>()) {
+        // Its bounding circle: a solid is avoided a little wider than it is.
+        if (poly->points.empty()) return false;
+        Vec2 sum;
+        for (Vec2 p : poly->points) sum += m.point(p + poly->offset);
+        out.circle = true;
+        out.center = sum / static_cast<float>(poly->points.size());
+        out.radius = 0;
+        for (Vec2 p : poly->points)
+            out.radius =
+                std::max(out.radius, Vec2::distance(m.point(p + poly->offset), out.center));
+        return true;
+    }
+    return false;
+}
+
+bool FlightField::Usable(const Barrel* b) {
+    return b && b->enabled() && b->gameObject().activeInHierarchy() && !b->IsDisabled();
+}
+
+std::vector<const Barrel*> FlightField::LiveBarrels(const World& world) {
+    std::vector<const Barrel*> out;
+    if (const auto* bm = BarrelManager::InstanceIn(world))
+        for (const Ref<Barrel>& r : bm->ActiveBarrels)
+            if (Usable(r.get())) out.push_back(r.get());
+    return out;
+}
+
+FlightField::FlightField(World& world, const CharacterBall& ball)
+    : world_(world), forecast_(world) {
+    fill(ball);
+}
+
+void FlightField::Refresh(const CharacterBall& ball) {
+    forecast_.Renew();
+    for (std::vector<Item>* list : {&zones, &finishes, &pickups, &solids}) {
+        for (Item& it : *list) spare_.push_back(std::move(it));
+        list->clear();
+    }
+    fill(ball);
+}
+
+FlightField::Item& FlightField::add(std::vector<Item>& list) {
+    if (spare_.empty()) return list.emplace_back();
+    Item& it = list.emplace_back(std::move(spare_.back()));
+    spare_.pop_back();
+    it.collider = nullptr;
+    it.barrel = nullptr;
+    it.pickup = nullptr;
+    it.now = Shape{};
+    it.moves = false;
+    std::fill(it.known.begin(), it.known.end(), false);
+    return it;
+}
+
+void FlightField::gather() {
+    if (gathered_ == world_.structureVersion()) return;
+    gathered_ = world_.structureVersion();
+    colliders_.clear();
+    for (const GameObject* root : world_.roots())
+        for (const Collider2D* c : root->GetComponentsInChildren<Collider2D>())
+            colliders_.push_back(c);
+    barrelColliders_.clear();
+}
+
+void FlightField::fill(const CharacterBall& ball) {
+    World& world = world_;
+    gather();
+    gravity_ = world.physics().gravity() * (ball.m_body ? ball.m_body->gravityScale : 1.f);
+    auto item = [this](const Collider2D& c, Item& it) {
+        it.collider = &c;
+        it.moves = forecast_.Moves(c.gameObject());
+        return ShapeOf(c, c.gameObject().worldMatrix(), it.now);
+    };
+    // Whether the item just added stays: a dropped one goes back to the spares.
+    auto keep = [this](std::vector<Item>& list, bool kept) {
+        if (kept) return;
+        spare_.push_back(std::move(list.back()));
+        list.pop_back();
+    };
+    for (const Barrel* b : LiveBarrels(world)) {
+        auto known = std::find_if(barrelColliders_.begin(), barrelColliders_.end(),
+                                  [b](const auto& e) { return e.first == b; });
+        if (known == barrelColliders_.end()) {
+            barrelColliders_.emplace_back(b, b->gameObject().GetComponents<const Collider2D>());
+            known = barrelColliders_.end() - 1;
+        }
+        for (const Collider2D* c : known->second) {
+            if (!c->enabled() || !c->isTrigger) continue;
+            Item& it = add(zones);
+            it.barrel = b;
+            keep(zones, item(*c, it));
+        }
+    }
+    const Rigidbody2D* own = ball.m_body;
+    for (const Collider2D* c : colliders_) {
+        if (!c->enabled()) continue;
+        const GameObject& o = c->gameObject();
+        if (c->isTrigger) {
+            if (o.compareTag(CharacterBall::kTagFinish)) {
+                Item& it = add(finishes);
+                keep(finishes, item(*c, it));
+            } else if (o.compareTag(CharacterBall::kTagCoin) ||
+                       o.compareTag(CharacterBall::kTagTreasureChest)) {
+                const Collectible* pickup = o.GetComponent<Collectible>();
+                if (pickup && !pickup->IsCollected()) {
+                    Item& it = add(pickups);
+                    it.pickup = pickup;
+                    keep(pickups, item(*c, it));
+                }
+            }
+            continue;
+        }
+        if (own && c->attachedRigidbody() == own) continue;
+        if (o.isDescendantOf(ball.gameObject())) continue;
+        Item& it = add(solids);
+        keep(solids, item(*c, it));
+    }
+}
+
+FlightField::Shape FlightField::ShapeAt(const Item& item, int frames) {
+    if (!item.moves || frames <= 0) return item.now;
+    const auto k = static_cast<std::size_t>(frames);
+    if (k < item.known.size() && item.known[k]) return item.ahead[k];
+    if (k >= item.known.size()) {
+        item.known.resize(k + 32, false);
+        item.ahead.resize(k + 32);
+    }
+    Shape s;
+    if (!ShapeOf(*item.collider, forecast_.Matrix(item.collider->gameObject(), frames), s))
+        s = item.now;
+    item.known[k] = true;
+    item.ahead[k] = s;
+    return s;
+}
+
+}  // namespace cc
