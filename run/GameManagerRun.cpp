@@ -40,10 +40,10 @@ bool PreparationDone(const GameManager& gm) {
     return true;
 }
 
-// Stand-in for the loading screen and the title menu: the first run starts as soon as everything
-// is prepared (at once when it already is), so play itself never makes copies.
+// Without the title flow the first run starts as soon as everything is prepared (at once when
+// it already is), so play itself never makes copies.
 Routine StartWhenPrepared(GameManager& gm) {
-    while (!PreparationDone(gm)) co_await Wait::Frame();
+    while (!gm.IsPrepared()) co_await Wait::Frame();
     gm.PlayGame();
 }
 
@@ -53,11 +53,21 @@ void GameManager::Start() {
     MonoSingleton::Start();
     world().time().targetFrameRate = 60;
     Reset();
+    // AutoRestart (a scene loaded without the title flow, as tests do): runs start by
+    // themselves. Otherwise the title menu opens and its play button starts the run.
     MenuManager* menus = MenuManager::InstanceIn(world());
-    const GameMenu* title = menus ? menus->ShowMenu(GAME_MENU::MAIN, false) : nullptr;
+    if (menus && !AutoRestart) menus->ShowMenu(GAME_MENU::MAIN, false);
     StartCoroutine(CacheBackdropsRoutine());
-    // Without a title menu to press play on, the game scene starts a run by itself.
-    if (!title && AutoRestart) StartCoroutine(StartWhenPrepared(*this));
+    if (AutoRestart) StartCoroutine(StartWhenPrepared(*this));
+}
+
+bool GameManager::IsPrepared() const {
+    return PreparationDone(*this);
+}
+
+bool GameManager::HasTitleMenu() const {
+    const MenuManager* menus = MenuManager::InstanceIn(world());
+    return !AutoRestart && menus && menus->MenuTemplate(GAME_MENU::MAIN);
 }
 
 // ------------------------------------------------------------------ mode
@@ -222,7 +232,7 @@ void GameManager::ShowGameOver() {
         const GameMenu* offer = menus ? menus->ShowMenu(GAME_MENU::REVIVE, false) : nullptr;
         ++m_reviveCount;
         // With no revive menu the offer is declined at once.
-        if (!offer && AutoRestart) ReviveClosed();
+        if (!offer && (AutoRestart || HasTitleMenu())) ReviveClosed();
         return;
     }
     ShowGameOverAfterRevive();
@@ -280,10 +290,14 @@ Routine GameManager::ResultsRoutine(bool levelsShown) {
         fireworks->SetActive(true);
     }
 
-    // With no results menu (whose buttons start the next run), the next run starts by itself.
-    if (!results && AutoRestart) {
+    // With no results menu (whose buttons start the next run), the game goes back to the
+    // title, or (with no title flow) the next run starts by itself.
+    if (!results && (AutoRestart || HasTitleMenu())) {
         co_await Wait::Seconds(1.5f);
-        PlayGame();
+        if (HasTitleMenu())
+            ShowMainMenu();
+        else
+            PlayGame();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/app/Report.h"
 #include "platform/ui/UiContext.h"
 #include "run/AutoPlayer.h"
+#include "run/MenuPilot.h"
 #include "run/RunTrace.h"
 
 namespace cc {
@@ -95,13 +96,18 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
     loop_->setRecorder(recorder_.get());
-    if (options_.autoplay) autoPlayer_ = std::make_unique<AutoPlayer>(*world_);
+    if (options_.autoplay) {
+        autoPlayer_ = std::make_unique<AutoPlayer>(*world_);
+        menuPilot_ = std::make_unique<MenuPilot>(*world_);
+    }
 }
 
 void Session::stepFrame(std::span<const InputEvent> live) {
     if (autoPlayer_) {
         std::vector<InputEvent> events(live.begin(), live.end());
-        std::vector<InputEvent> own = autoPlayer_->NextEvents();
+        // On a menu the built-in player presses its way on; in a run it plays.
+        std::vector<InputEvent> own =
+            menuPilot_->Drives() ? menuPilot_->NextEvents() : autoPlayer_->NextEvents();
         events.insert(events.end(), own.begin(), own.end());
         loop_->stepFrame(events);
     } else {

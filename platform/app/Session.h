@@ -20,6 +20,7 @@ class InputRecorder;
 class PrefStore;
 class DataDirLock;
 class AutoPlayer;
+class MenuPilot;
 class RunTrace;
 
 class Session {
@@ -63,6 +64,7 @@ class Session {
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<GameLoop> loop_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
+    std::unique_ptr<MenuPilot> menuPilot_;
     std::unique_ptr<RunTrace> trace_;
     RunStats stats_;
     int launchCount_ = 0;

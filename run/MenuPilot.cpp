@@ -1,0 +1,67 @@
+#include "run/MenuPilot.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
+#include "ui/GameMenu.h"
+#include "ui/MenuManager.h"
+
+namespace cc {
+
+namespace {
+
+UiButton* FindTagged(const GameObject& obj) {
+    if (!obj.activeInHierarchy()) return nullptr;
+    if (obj.tag() == MenuPilot::kPressTag)
+        if (UiButton* b = obj.GetComponent<UiButton>(); b && b->interactable && b->enabled())
+            return b;
+    for (const GameObject* child : obj.children())
+        if (UiButton* b = FindTagged(*child)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+UiButton* MenuPilot::PressTarget(const GameMenu& menu) {
+    return FindTagged(menu.gameObject());
+}
+
+bool MenuPilot::Drives() const {
+    const MenuManager* menus = MenuManager::InstanceIn(world_);
+    return down_ || (menus && menus->GetActiveMenu());
+}
+
+std::vector<InputEvent> MenuPilot::NextEvents() {
+    std::vector<InputEvent> out;
+    if (down_) {  // the release that makes the click
+        InputEvent up;
+        up.type = InputEvent::Type::PointerUp;
+        up.pos = at_;
+        out.push_back(up);
+        down_ = false;
+        return out;
+    }
+    const MenuManager* menus = MenuManager::InstanceIn(world_);
+    GameMenu* menu = menus ? menus->GetActiveMenu() : nullptr;
+    if (menu != menu_.get()) {
+        menu_ = menu;
+        waited_ = 0;
+    }
+    if (!menu || !menu->m_canClose) return out;
+    if (++waited_ < kReadFrames) return out;
+    UiButton* target = PressTarget(*menu);
+    const UiRect* rect = target ? target->gameObject().GetComponent<UiRect>() : nullptr;
+    if (!rect) return out;
+    at_ = rect->screenBounds().centre();
+    InputEvent down;
+    down.type = InputEvent::Type::PointerDown;
+    down.pos = at_;
+    out.push_back(down);
+    down_ = true;
+    waited_ = 0;
+    ++presses_;
+    return out;
+}
+
+}  // namespace cc
