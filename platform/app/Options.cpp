@@ -150,6 +150,9 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--autoplay") {
             r.noValue(flag);
             o.autoplay = true;
+        } else if (flag == "--skip-title") {
+            r.noValue(flag);
+            o.skipTitle = true;
         } else if (flag == "--lang") {
             o.language = r.value(flag);
         } else {
@@ -180,6 +183,7 @@ std::string helpText() {
            "  --report FILE          write a JSON run report to FILE ('-' for standard output)\n"
            "  --stage FILE           play the level or chunk template FILE on the start platform\n"
            "  --autoplay             let the built-in player play (its input can be recorded)\n"
+           "  --skip-title           start straight into a run and the next after each (no title)\n"
            "  --lang CODE            the language of the texts (en, es; default: the system's)\n"
            "  --trace FILE           write one JSON line per frame: ball, barrel and score\n"
            "  --screenshot FILE      write a PNG of one frame (headless: no display needed)\n"

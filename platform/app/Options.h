@@ -27,6 +27,7 @@ struct Options {
     std::string stageFile;       // a template file placed on the start chunk instead of the default
     std::string traceFile;       // one JSON line per frame: the ball and the score
     bool autoplay = false;       // the built-in player plays (through the same input as a person)
+    bool skipTitle = false;      // runs start by themselves, without the title menu
     std::string language;        // --lang: the texts' language (empty: the system's)
     std::string screenshotFile;  // PNG of one frame
     std::optional<int> screenshotFrame;  // which frame (default: the last one)

@@ -92,7 +92,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     world_ = std::make_unique<World>(options_.seed);
     world_->setPrefs(prefs_.get());
     chooseLanguage(*world_, options_.language);
-    GameSetup::build(*world_, options_.stageFile);
+    GameSetup::build(*world_, options_.stageFile, !options_.skipTitle);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
     loop_->setRecorder(recorder_.get());
