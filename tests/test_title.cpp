@@ -1,0 +1,168 @@
+// The title flow in the real game scene: the title opens at start-up, the tutorial on first
+// use, play starts a run once the game is prepared, the switches and the privacy page, the
+// return to the title after a run, and the built-in player pressing through it all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramRun.h"
+#include "TitleGame.h"
+#include "gameplay/CharacterBall.h"
+#include "platform/ui/UiLabel.h"
+#include "progression/StatisticManager.h"
+#include "run/GameManager.h"
+#include "ui/MainMenu.h"
+#include "ui/TutorialPopup.h"
+
+namespace cc {
+namespace {
+
+using testing_support::TitleGame;
+using M = GAME_MENU;
+
+class Title : public testing_support::ProgramTest {
+  protected:
+    std::string dataDir() {
+        std::filesystem::create_directories(path("data"));
+        return path("data");
+    }
+    int stored(const std::string& key, int def = -1) {
+        return PrefStore(dataDir()).GetInt(key, def);
+    }
+};
+
+TEST_F(Title, TheTutorialOpensOnFirstUsePagesThroughAndIsNotShownAgain) {
+    {
+        TitleGame g(dataDir());
+        ASSERT_TRUE(g.waitFor(M::TUTORIAL)) << "the tutorial opens over the title";
+        ASSERT_EQ(g.menus().GetActiveMenuCount(), 2);
+        auto* tut = g.menus().GetActiveMenu()->gameObject().GetComponent<TutorialPopup>();
+        ASSERT_NE(tut, nullptr);
+        const UiLabel* text = tut->m_text.get();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->term, "TUTORIAL_PAGE_1");
+        // Three pages: two page changes, then the close; a tap anywhere turns the page.
+        g.pressAt({40, 40});
+        g.step(8);
+        EXPECT_EQ(text->term, "TUTORIAL_PAGE_2");
+        EXPECT_EQ(stored("TUTORIAL_LEVEL_SEEN"), -1) << "not seen before the last page is passed";
+        g.pressAt({500, 900});
+        g.step(8);
+        EXPECT_EQ(text->term, "TUTORIAL_PAGE_3");
+        g.pressAt({270, 480});
+        g.step(30);
+        EXPECT_EQ(g.active(), M::MAIN);
+        EXPECT_EQ(g.menus().GetActiveMenuCount(), 1);
+        EXPECT_EQ(stored("TUTORIAL_LEVEL_SEEN"), 1) << "written to the store at once";
+    }
+    TitleGame again(dataDir());
+    ASSERT_TRUE(again.waitFor(M::MAIN));
+    again.step(30);
+    EXPECT_EQ(again.active(), M::MAIN) << "no tutorial once seen";
+}
+
+TEST_F(Title, PlayStartsAnEndlessRunOnceTheGameIsPreparedAndTheTitleSetsUpTheRun) {
+    {
+        PrefStore p(dataDir());
+        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
+        ASSERT_TRUE(p.Save());
+    }
+    TitleGame g(dataDir());
+    g.step();
+    ASSERT_EQ(g.active(), M::MAIN) << "the first frame already has the title";
+    auto* title = g.menus().GetActiveMenu()->gameObject().GetComponent<MainMenu>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->LevelCompleteText->text, "0/1") << "fresh install: no level completed";
+    const GameManager& gm = *GameManager::InstanceIn(g.w);
+    EXPECT_TRUE(gm.IsEndlessMode());
+    EXPECT_FALSE(gm.IsPrepared()) << "the copies are made over the first frames";
+    // Before the game is prepared the play button takes no press.
+    g.press("Play");
+    EXPECT_EQ(CharacterBall::InstanceIn(g.w), nullptr);
+    ASSERT_TRUE(g.waitFor(M::MAIN));
+    for (int i = 0; i < 600 && !gm.IsPrepared(); ++i) g.step();
+    g.step(2);
+    ASSERT_TRUE(g.press("Play"));
+    g.step(2);
+    EXPECT_EQ(g.menus().GetActiveMenu(), nullptr) << "the run replaces the title";
+    EXPECT_NE(CharacterBall::InstanceIn(g.w), nullptr);
+    EXPECT_NE(g.menus().GetHud(), nullptr);
+    EXPECT_EQ(PrefStore(dataDir()).GetInt("GAME_COUNT", 0), 1);
+
+    // The run ends with no results menu in the scene: the game goes back to the title.
+    CharacterBall::InstanceIn(g.w)->Die(CharacterBall::DEATH_TYPE::FALL);
+    for (int i = 0; i < 600 && g.active() != M::MAIN; ++i) g.step();
+    EXPECT_EQ(g.active(), M::MAIN);
+    EXPECT_EQ(CharacterBall::InstanceIn(g.w), nullptr) << "the title clears the run";
+}
+
+TEST_F(Title, TheSwitchesWriteTheStatisticsAndThePrivacyPageOpensAndCloses) {
+    {
+        PrefStore p(dataDir());
+        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
+        ASSERT_TRUE(p.Save());
+    }
+    TitleGame g(dataDir());
+    ASSERT_TRUE(g.waitFor(M::MAIN));
+    auto* title = g.menus().GetActiveMenu()->gameObject().GetComponent<MainMenu>();
+    EXPECT_TRUE(title->m_musicOn->activeSelf());
+    EXPECT_FALSE(title->m_musicOff->activeSelf());
+    ASSERT_TRUE(g.press("Music"));
+    EXPECT_EQ(stored("DISABLED_MUSIC"), 1);
+    EXPECT_FALSE(title->m_musicOn->activeSelf());
+    EXPECT_TRUE(title->m_musicOff->activeSelf());
+    ASSERT_TRUE(g.press("Sound"));
+    EXPECT_EQ(stored("DISABLED_SFX"), 1);
+    EXPECT_TRUE(title->m_sfxOff->activeSelf());
+    ASSERT_TRUE(g.press("Music"));
+    EXPECT_EQ(stored("DISABLED_MUSIC"), 0);
+    EXPECT_TRUE(title->m_musicOn->activeSelf());
+
+    ASSERT_TRUE(g.press("Privacy"));
+    EXPECT_TRUE(title->m_privacyPage->activeSelf());
+    // The page covers the title: a press on play's place reaches no button below it.
+    ASSERT_TRUE(g.press("Close"));
+    EXPECT_FALSE(title->m_privacyPage->activeSelf());
+}
+
+TEST_F(Title, TheBuiltInPlayerPlaysFromTheTitleAndComesBackForTheNextRun) {
+    const std::string stage = std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json";
+    const auto r = runReport({"--autoplay", "--stage", stage, "--frames", "3600"});
+    EXPECT_GE(r["runs"].get<int>(), 2) << "back at the title after each run, play again";
+    EXPECT_GE(r["finishes"].get<int>(), 2);
+    EXPECT_GT(r["catches"].get<int>(), 10);
+    EXPECT_EQ(PrefStore(path("data")).GetInt("TUTORIAL_LEVEL_SEEN", 0), 1)
+        << "it paged through the tutorial like a newcomer";
+}
+
+TEST_F(Title, ANewcomersFirstMinuteFromAnInputFile) {
+    // Tutorial: three taps anywhere; then play at the screen's centre and a tap to fire.
+    std::ofstream in(path("first.jsonl"));
+    in << R"({"format": "cannonclimb-input", "version": 1})"
+       << "\n";
+    int f = 90;
+    auto tap = [&](int x, int y) {
+        in << "{\"f\": " << f << ", \"e\": \"pointer_down\", \"x\": " << x << ", \"y\": " << y
+           << "}\n{\"f\": " << f + 3 << ", \"e\": \"pointer_up\", \"x\": " << x << ", \"y\": " << y
+           << "}\n";
+        f += 40;
+    };
+    tap(270, 100);
+    tap(270, 100);
+    tap(270, 100);
+    f += 60;
+    tap(270, 480);  // play
+    f += 120;
+    tap(270, 240);  // fire
+    in.close();
+    const auto r = runReport({"--input", path("first.jsonl"), "--frames", "3600"});
+    EXPECT_EQ(r["runs"], 1);
+    EXPECT_GE(r["fires"].get<int>(), 1);
+    EXPECT_EQ(PrefStore(path("data")).GetInt("TUTORIAL_LEVEL_SEEN", 0), 1);
+    EXPECT_EQ(PrefStore(path("data")).GetInt("GAME_COUNT", 0), 1);
+}
+
+}  // namespace
+}  // namespace cc
