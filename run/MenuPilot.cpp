@@ -5,26 +5,13 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 #include "ui/GameMenu.h"
+#include "ui/MenuKeys.h"
 #include "ui/MenuManager.h"
 
 namespace cc {
 
-namespace {
-
-UiButton* FindTagged(const GameObject& obj) {
-    if (!obj.activeInHierarchy()) return nullptr;
-    if (obj.tag() == MenuPilot::kPressTag)
-        if (UiButton* b = obj.GetComponent<UiButton>(); b && b->interactable && b->enabled())
-            return b;
-    for (const GameObject* child : obj.children())
-        if (UiButton* b = FindTagged(*child)) return b;
-    return nullptr;
-}
-
-}  // namespace
-
 UiButton* MenuPilot::PressTarget(const GameMenu& menu) {
-    return FindTagged(menu.gameObject());
+    return MenuKeys::PrimaryButton(menu);
 }
 
 bool MenuPilot::Drives() const {

@@ -164,5 +164,58 @@ TEST_F(Title, ANewcomersFirstMinuteFromAnInputFile) {
     EXPECT_EQ(PrefStore(path("data")).GetInt("GAME_COUNT", 0), 1);
 }
 
+TEST_F(Title, KeysPressThePrimaryButtonAndGoBack) {
+    TitleGame g(dataDir());
+    ASSERT_TRUE(g.waitFor(M::TUTORIAL));
+    // Space pages the tutorial (three presses close it), as taps do.
+    for (int i = 0; i < 3; ++i) {
+        g.key(Key::Space);
+        g.step(10);
+    }
+    ASSERT_TRUE(g.waitFor(M::MAIN));
+    EXPECT_EQ(stored("TUTORIAL_LEVEL_SEEN"), 1);
+    // Escape on the lone title does nothing; it closes the privacy page and the shop.
+    g.key(Key::Escape);
+    EXPECT_EQ(g.active(), M::MAIN);
+    auto* title = g.menus().GetActiveMenu()->gameObject().GetComponent<MainMenu>();
+    ASSERT_TRUE(g.press("Privacy"));
+    ASSERT_TRUE(title->m_privacyPage->activeSelf());
+    g.key(Key::Escape);
+    EXPECT_FALSE(title->m_privacyPage->activeSelf());
+    ASSERT_TRUE(g.press("Shop"));
+    ASSERT_TRUE(g.waitFor(M::SHOP));
+    g.key(Key::Escape);
+    EXPECT_TRUE(g.waitFor(M::MAIN)) << "back from the shop";
+    EXPECT_EQ(g.menus().GetActiveMenuCount(), 1);
+    // Space on the title, once prepared, plays.
+    const GameManager& gm = *GameManager::InstanceIn(g.w);
+    for (int i = 0; i < 600 && !gm.IsPrepared(); ++i) g.step();
+    g.step(2);
+    g.key(Key::Space);
+    g.step();
+    EXPECT_EQ(g.menus().GetActiveMenu(), nullptr);
+    EXPECT_NE(CharacterBall::InstanceIn(g.w), nullptr);
+    // Escape during the run, with no pause menu in this scene, leaves the run going.
+    g.step(60);
+    g.key(Key::Escape);
+    EXPECT_EQ(g.menus().GetActiveMenu(), nullptr);
+    EXPECT_EQ(g.w.time().timeScale, 1.f);
+}
+
+TEST_F(Title, ScriptedKeyEventsDriveTheMenusInTheProgram) {
+    // Enter arrives as the tap key from the window; a script gives the key itself.
+    std::ofstream in(path("keys.jsonl"));
+    in << R"({"format": "cannonclimb-input", "version": 1})"
+       << "\n";
+    int f = 60;
+    for (int i = 0; i < 4; ++i, f += 40)  // three tutorial pages, then play
+        in << "{\"f\": " << f << ", \"e\": \"key_down\", \"key\": \"space\"}\n{\"f\": " << f + 2
+           << ", \"e\": \"key_up\", \"key\": \"space\"}\n";
+    in.close();
+    const auto r = runReport({"--input", path("keys.jsonl"), "--frames", "600"});
+    EXPECT_EQ(r["runs"], 1) << "the fourth Space started the run";
+    EXPECT_EQ(PrefStore(path("data")).GetInt("TUTORIAL_LEVEL_SEEN", 0), 1);
+}
+
 }  // namespace
 }  // namespace cc
