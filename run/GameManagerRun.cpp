@@ -13,6 +13,7 @@
 #include "run/Challenge.h"
 #include "run/ChallengeSystem.h"
 #include "run/DistanceMarkerManager.h"
+#include "run/FadeManager.h"
 #include "run/FollowBall.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
@@ -179,7 +180,12 @@ void GameManager::Reset() {
 }
 
 Routine GameManager::PlayRoutine() {
-    // FadeManager: FadeToBlack, then wait frames while IsFading.
+    // From the title: a fade to black first, so the reset is never seen.
+    FadeManager* fade = HasTitleMenu() ? FadeManager::InstanceIn(world()) : nullptr;
+    if (fade) {
+        fade->FadeToBlack();
+        while (fade->IsFading()) co_await Wait::Frame();
+    }
     // The reset (and the level stage it may rebuild) comes before the run: the run starts with
     // its ball.
     world().setRunActive(false);
@@ -205,7 +211,7 @@ Routine GameManager::PlayRoutine() {
     }
     world().setRunActive(true);
 
-    // FadeManager: FadeToClear.
+    if (fade) fade->FadeToClear();
     ++m_gameCount;
     if (HUD* hud = GetHud()) {
         hud->Play();
@@ -302,11 +308,15 @@ Routine GameManager::ResultsRoutine(bool levelsShown) {
 }
 
 Routine GameManager::MainMenuRoutine() {
-    // FadeManager: FadeToBlack, then wait frames while IsFading.
-    // Showing the title menu resets the run, destroys the ball, resets the camera follower,
-    // disables the power-up manager and fades back to clear.
+    // Showing the title menu resets the run, destroys the ball, resets the camera follower and
+    // disables the power-up manager, all behind a fade to black and back.
+    FadeManager* fade = FadeManager::InstanceIn(world());
+    if (fade) {
+        fade->FadeToBlack();
+        while (fade->IsFading()) co_await Wait::Frame();
+    }
     if (auto* menus = MenuManager::InstanceIn(world())) menus->ShowMenu(GAME_MENU::MAIN, false);
-    co_return;
+    if (fade) fade->FadeToClear();
 }
 
 Routine GameManager::CacheBackdropsRoutine() {

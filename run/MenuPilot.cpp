@@ -1,5 +1,8 @@
 #include "run/MenuPilot.h"
 
+#include "run/FadeManager.h"
+#include "run/SceneLoader.h"
+
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
@@ -12,6 +15,16 @@ namespace cc {
 
 UiButton* MenuPilot::PressTarget(const GameMenu& menu) {
     return MenuKeys::PrimaryButton(menu);
+}
+
+bool MenuPilot::Pressable(const World& w) {
+    const MenuManager* menus = MenuManager::InstanceIn(w);
+    const GameMenu* menu = menus ? menus->GetActiveMenu() : nullptr;
+    if (!menu || !menu->m_canClose || !MenuKeys::PrimaryButton(*menu)) return false;
+    // Nothing is pressed under the loading screen or a fade.
+    if (SceneLoader::InstanceIn(w)) return false;
+    const FadeManager* fade = FadeManager::InstanceIn(w);
+    return !fade || (!fade->IsFading() && fade->Opacity() == 0);
 }
 
 bool MenuPilot::Drives() const {
@@ -35,7 +48,7 @@ std::vector<InputEvent> MenuPilot::NextEvents() {
         menu_ = menu;
         waited_ = 0;
     }
-    if (!menu || !menu->m_canClose) return out;
+    if (!Pressable(world_)) return out;
     if (++waited_ < kReadFrames) return out;
     UiButton* target = PressTarget(*menu);
     const UiRect* rect = target ? target->gameObject().GetComponent<UiRect>() : nullptr;

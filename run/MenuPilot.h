@@ -32,6 +32,9 @@ class MenuPilot {
     std::vector<InputEvent> NextEvents();
     // The tagged button of `menu` that would be pressed (none when there is none).
     static UiButton* PressTarget(const GameMenu& menu);
+    // True when the active menu's primary button may be pressed now: its transition in is
+    // over, and neither the loading screen nor a fade covers it.
+    static bool Pressable(const World& world);
     int presses() const { return presses_; }
 
   private:

@@ -14,6 +14,9 @@
 #include "platform/app/GameSetup.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
+#include "run/FadeManager.h"
+#include "run/MenuPilot.h"
+#include "run/SceneLoader.h"
 #include "ui/GameMenu.h"
 #include "ui/MenuManager.h"
 
@@ -77,7 +80,9 @@ struct TitleGame {
     bool waitFor(GAME_MENU kind, int limit = 600) {
         for (int i = 0; i < limit; ++i) {
             GameMenu* m = menus().GetActiveMenu();
-            if (m && active() == kind && m->m_canClose) {
+            const FadeManager* fade = FadeManager::InstanceIn(w);
+            const bool clear = !SceneLoader::InstanceIn(w) && (!fade || fade->Opacity() == 0);
+            if (m && active() == kind && m->m_canClose && clear) {
                 step(2);
                 return true;
             }

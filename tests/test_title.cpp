@@ -85,7 +85,8 @@ TEST_F(Title, PlayStartsAnEndlessRunOnceTheGameIsPreparedAndTheTitleSetsUpTheRun
     for (int i = 0; i < 600 && !gm.IsPrepared(); ++i) g.step();
     g.step(2);
     ASSERT_TRUE(g.press("Play"));
-    g.step(2);
+    // A fade to black, then the run replaces the title.
+    for (int i = 0; i < 60 && g.menus().GetActiveMenu(); ++i) g.step();
     EXPECT_EQ(g.menus().GetActiveMenu(), nullptr) << "the run replaces the title";
     EXPECT_NE(CharacterBall::InstanceIn(g.w), nullptr);
     EXPECT_NE(g.menus().GetHud(), nullptr);
@@ -192,7 +193,7 @@ TEST_F(Title, KeysPressThePrimaryButtonAndGoBack) {
     for (int i = 0; i < 600 && !gm.IsPrepared(); ++i) g.step();
     g.step(2);
     g.key(Key::Space);
-    g.step();
+    for (int i = 0; i < 60 && g.menus().GetActiveMenu(); ++i) g.step();
     EXPECT_EQ(g.menus().GetActiveMenu(), nullptr);
     EXPECT_NE(CharacterBall::InstanceIn(g.w), nullptr);
     // Escape during the run, with no pause menu in this scene, leaves the run going.

@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/UiButton.h"
+#include "run/MenuPilot.h"
 #include "ui/GameMenu.h"
 #include "ui/HUD.h"
 #include "ui/MainMenu.h"
@@ -39,7 +40,7 @@ UiButton* MenuKeys::PrimaryButton(const GameMenu& menu) {
 bool MenuKeys::Confirm() {
     MenuManager* menus = MenuManager::InstanceIn(world());
     GameMenu* menu = menus ? menus->GetActiveMenu() : nullptr;
-    if (!menu || !menu->m_canClose) return false;
+    if (!menu || !MenuPilot::Pressable(world())) return false;
     UiButton* button = PrimaryButton(*menu);
     if (!button) return false;
     button->Click();

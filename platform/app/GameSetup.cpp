@@ -14,6 +14,7 @@
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
+#include "run/SceneLoader.h"
 #include "run/StageBuilder.h"
 
 namespace cc {
@@ -54,6 +55,9 @@ void GameSetup::build(World& world, const std::string& stageFile, bool titleFlow
     }
     res.LoadScene(world, kSceneName);
     if (stage) placeStage(world, std::move(stage));
+    // The title flow starts on the loading screen, added over the game scene it prepares (a
+    // scene load would replace the game scene).
+    if (titleFlow) InstantiateScene(world, *res.LoadSceneData(kLoadingSceneName));
     // The program's flow: the title opens at start-up and after every run (the scene's own
     // setting, runs on their own, is for the scene loaded by itself).
     if (titleFlow)
@@ -75,7 +79,9 @@ void GameSetup::placeStage(World& world, std::shared_ptr<const Prefab> stage) {
 bool GameSetup::StartupGate::Update(World& world) {
     if (open_) return true;
     ++frames_;
-    if (!GameManager::InstanceIn(world) || frames_ >= kMaxFrames) return open_ = true;
+    // The loading screen is whole from the first frame.
+    if (!GameManager::InstanceIn(world) || frames_ >= kMaxFrames || SceneLoader::InstanceIn(world))
+        return open_ = true;
     const GameManager* gm = GameManager::InstanceIn(world);
     // The title is shown once the game is prepared; a run without it once it has its ball.
     const bool ready = gm->HasTitleMenu() ? gm->IsPrepared()

@@ -17,6 +17,7 @@ class RunStats;
 class GameSetup {
   public:
     static constexpr const char* kSceneName = "Game";
+    static constexpr const char* kLoadingSceneName = "Loading";
 
     // Loads the game scene into an empty world. With a stage file, that template (any chunk
     // or level) replaces the default stage. With `titleFlow` the game opens at the title menu

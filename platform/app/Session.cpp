@@ -13,6 +13,8 @@
 #include "run/AutoPlayer.h"
 #include "run/MenuPilot.h"
 #include "run/RunTrace.h"
+#include "run/SceneLoader.h"
+#include "ui/MenuManager.h"
 
 namespace cc {
 
@@ -114,7 +116,19 @@ void Session::stepFrame(std::span<const InputEvent> live) {
         loop_->stepFrame(live);
     }
     stats_.Observe(*world_);
+    WatchStartup();
     if (trace_) trace_->Write(*world_);
+}
+
+void Session::WatchStartup() {
+    const int frame = loop_->framesRun();
+    if (SceneLoader::InstanceIn(*world_)) {
+        loadingFrames_ = frame;
+    } else if (titleFrame_ < 0 && MenuPilot::Pressable(*world_)) {
+        const MenuManager* menus = MenuManager::InstanceIn(*world_);
+        const GAME_MENU kind = menus->GetMenuType(menus->GetActiveMenu());
+        if (kind == GAME_MENU::MAIN || kind == GAME_MENU::TUTORIAL) titleFrame_ = frame;
+    }
 }
 
 Session::~Session() = default;
@@ -130,6 +144,10 @@ int Session::finish() {
     report.simSeconds = world_->time().unscaledTime;
     report.stateHash = world_->stateHash();
     report.set("launch_count", launchCount_);
+    // Frames the loading screen was up, and the frame from which the title took presses
+    // (-1: not yet, or no title).
+    report.set("loading_frames", loadingFrames_);
+    report.set("title_interactive_frame", titleFrame_);
     GameSetup::addReportFields(*world_, stats_, report);
 
     world_->Quit();

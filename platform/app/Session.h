@@ -68,6 +68,9 @@ class Session {
     std::unique_ptr<RunTrace> trace_;
     RunStats stats_;
     int launchCount_ = 0;
+    int loadingFrames_ = 0;  // frames the loading screen was up
+    int titleFrame_ = -1;    // first frame the title took presses
+    void WatchStartup();
     bool finished_ = false;
 };
 
