@@ -36,9 +36,13 @@ def fixed(anchor, size, pos=(0, 0)):
     return rect(anchor, anchor, size, pos)
 
 
-def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, wrap=False, lid=None):
+def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, wrap=False, lid=None,
+          outline=0):
     comp = {"type": "UiLabel", "fontSize": size, "color": color, "bestFit": True,
             "minFontSize": max(12, size // 2)}
+    if outline:
+        comp["outlineWidth"] = outline
+        comp["outlineColor"] = INK
     if term:
         comp["term"] = term
     if text is not None:
@@ -114,12 +118,12 @@ def main_menu():
         "children": [panel("Panel", rect((0.06, 0.18), (0.94, 0.82)), children=[
             label("Heading", term="TITLE_PRIVACY_HEADING", size=40, r=rect((0, 1), (1, 1), (-60, 70), (0, -60), (0.5, 1))),
             label("Body", term="TITLE_PRIVACY_BODY", size=26, wrap=True, align="UpperLeft",
-                  r=rect((0, 0), (1, 1), (-70, -260), (0, 10))),
+                  r=rect((0, 0), (1, 1), (-70, -300), (0, -10))),
             pill("Close", "ClosePrivacyPolicy", fixed((0.5, 0), (220, 80), (0, 70)), "#7FE8AC", term="UI_CLOSE",
                  tag="AutoPlayPress")])]}
     children = [
-        label("Title", term="TITLE_NAME", size=76, color="#FFFFFF",
-              r=rect((0, 0.74), (1, 0.9), (-40, 0))) | {},
+        label("Title", term="TITLE_NAME", size=76, color="#FFFFFF", outline=4,
+              r=rect((0, 0.74), (1, 0.9), (-40, 0))),
         label("Subtitle", term="TITLE_SUBTITLE", size=30, color="#2B2440",
               r=rect((0, 0.69), (1, 0.74), (-40, 0))),
         coin_row(fixed((0.5, 0.93), (220, 56))),
@@ -156,7 +160,7 @@ def tutorial():
             label("Text", term="TUTORIAL_PAGE_1", size=30, wrap=True, r=rect((0, 0), (1, 1), (-70, -190), (0, 10)),
                   lid="text"),
             {"name": "Tap Icon", "components": [fixed((0.5, 0), (80, 80), (0, 60)), {"type": "UiSprite", "sprite": "ui_tap_hand", "raycastTarget": False}]}]),
-        label("Next", term="TUTORIAL_NEXT", size=30, color="#FFFFFF", r=fixed((0.5, 0.5), (440, 50), (0, -260)),
+        label("Next", term="TUTORIAL_NEXT", size=30, color="#FFFFFF", outline=2, r=fixed((0.5, 0.5), (440, 50), (0, -260)),
               lid="next"),
     ]
     comp = {"type": "TutorialPopup", "m_text": {"ref": "#text"}, "m_nextText": {"ref": "#next"},
