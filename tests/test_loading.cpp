@@ -1,12 +1,18 @@
 // The loading screen and the fades: the bar's mix of the scene load and the managers'
 // preparation, the fade steps, and the program's start on the loading screen.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "ProgramRun.h"
 #include "TitleGame.h"
+#include "platform/app/Options.h"
+#include "platform/app/Session.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiSprite.h"
 #include "run/FadeManager.h"
@@ -88,6 +94,48 @@ TEST_F(Loading, TheReportTellsTheLoadingFramesAndWhenTheTitleTookPresses) {
     const auto skipped = runReport({"--skip-title", "--frames", "30"}, "other");
     EXPECT_EQ(skipped["loading_frames"], 0);
     EXPECT_EQ(skipped["title_interactive_frame"], -1);
+}
+
+TEST(LoadingWindow, TheFirstFrameShownIsTheLoadingScreen) {
+#ifdef CC_SANITIZE_BUILD
+    GTEST_SKIP() << "the offscreen video driver's GL libraries leak under the leak checker";
+#endif
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cc_loading_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "data");
+    Options o;
+    o.frames = 20;
+    o.dataDir = (dir / "data").string();
+    std::ostringstream out, err;
+    {
+        Session session(o, out, err);
+        SdlWindow window;
+        if (!window.open(out, err)) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+            GTEST_SKIP() << "no offscreen video driver: " << err.str();
+        }
+        int shown = 0;
+        bool loaderAtFirst = false;
+        Uint32 corner = 0;
+        window.setPresentObserver([&](SDL_Renderer* r, int, bool worldShown) {
+            if (!worldShown || shown++ > 0) return;
+            loaderAtFirst = SceneLoader::InstanceIn(session.world()) != nullptr;
+            SDL_Rect one{2, 2, 1, 1};
+            SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGB888, &corner, 4);
+        });
+        window.run(session);
+        EXPECT_GT(shown, 0);
+        EXPECT_TRUE(loaderAtFirst) << "the loading screen is up on the first frame shown";
+        EXPECT_EQ(corner & 0xffffff, 0xBFE6F6u) << "its sky, not black";
+        session.finish();
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
