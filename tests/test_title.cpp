@@ -218,5 +218,20 @@ TEST_F(Title, ScriptedKeyEventsDriveTheMenusInTheProgram) {
     EXPECT_EQ(PrefStore(path("data")).GetInt("TUTORIAL_LEVEL_SEEN", 0), 1);
 }
 
+TEST_F(Title, TwoQuickTapsOnTheTutorialTurnTwoPages) {
+    TitleGame g(dataDir());
+    ASSERT_TRUE(g.waitFor(M::TUTORIAL));
+    auto* tut = g.menus().GetActiveMenu()->gameObject().GetComponent<TutorialPopup>();
+    g.pressAt({100, 100});
+    g.pressAt({100, 100});  // four frames after the first: within the 0.1 s page change
+    g.step(10);
+    EXPECT_EQ(tut->m_text->term, "TUTORIAL_PAGE_3");
+    EXPECT_EQ(tut->m_currentString, 3);
+    EXPECT_EQ(g.active(), M::TUTORIAL) << "the close needs one more tap";
+    g.pressAt({100, 100});
+    g.step(30);
+    EXPECT_EQ(g.active(), M::MAIN);
+}
+
 }  // namespace
 }  // namespace cc
