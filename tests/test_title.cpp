@@ -1,6 +1,7 @@
 // The title flow in the real game scene: the title opens at start-up, the tutorial on first
 // use, play starts a run once the game is prepared, the switches and the privacy page, the
 // return to the title after a run, and the built-in player pressing through it all.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "ProgramRun.h"
 #include "TitleGame.h"
 #include "gameplay/CharacterBall.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/ui/UiLabel.h"
 #include "progression/StatisticManager.h"
 #include "run/GameManager.h"
@@ -231,6 +233,40 @@ TEST_F(Title, TwoQuickTapsOnTheTutorialTurnTwoPages) {
     g.pressAt({100, 100});
     g.step(30);
     EXPECT_EQ(g.active(), M::MAIN);
+}
+
+TEST(TitleKeys, EnterAndTheGamepadsAAreTheTapAndItsBAndBackAreEscape) {
+    Key k = Key::Alpha0;
+    for (SDL_Keycode code : {SDLK_SPACE, SDLK_RETURN, SDLK_KP_ENTER}) {
+        ASSERT_TRUE(SdlInput::keyFromSdl(code, k));
+        EXPECT_EQ(k, Key::Space);
+    }
+    struct Case {
+        SDL_GameControllerButton button;
+        bool mapped;
+        Key key;
+    };
+    for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_A, true, Key::Space},
+                          Case{SDL_CONTROLLER_BUTTON_B, true, Key::Escape},
+                          Case{SDL_CONTROLLER_BUTTON_BACK, true, Key::Escape},
+                          Case{SDL_CONTROLLER_BUTTON_X, false, Key::Space}}) {
+        SdlInput in(540, 960);
+        std::vector<InputEvent> out;
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERBUTTONDOWN;
+        ev.cbutton.button = static_cast<Uint8>(c.button);
+        in.translate(ev, out);
+        ev.type = SDL_CONTROLLERBUTTONUP;
+        in.translate(ev, out);
+        if (!c.mapped) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0].type, InputEvent::Type::KeyDown);
+        EXPECT_EQ(out[0].key, c.key);
+        EXPECT_EQ(out[1].type, InputEvent::Type::KeyUp);
+    }
 }
 
 }  // namespace
