@@ -140,6 +140,17 @@ TEST_F(Title, TheBuiltInPlayerPlaysFromTheTitleAndComesBackForTheNextRun) {
         << "it paged through the tutorial like a newcomer";
 }
 
+TEST_F(Title, ARecordingOfTheBuiltInPlayerThroughTheMenusReplaysExactly) {
+    const std::string stage = std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json";
+    const auto played = runReport(
+        {"--autoplay", "--stage", stage, "--frames", "2400", "--record-input", path("rec.jsonl")});
+    const auto replayed =
+        runReport({"--stage", stage, "--frames", "2400", "--input", path("rec.jsonl")}, "data2");
+    EXPECT_GE(played["runs"].get<int>(), 2);
+    EXPECT_EQ(replayed["runs"], played["runs"]);
+    EXPECT_EQ(replayed["state_hash"], played["state_hash"]);
+}
+
 TEST_F(Title, ANewcomersFirstMinuteFromAnInputFile) {
     // Tutorial: three taps anywhere; then play at the screen's centre and a tap to fire.
     std::ofstream in(path("first.jsonl"));
