@@ -87,9 +87,10 @@ class GameManager : public MonoSingleton<GameManager> {
     Vec3 m_levelOffset{0, 0, 0};             // total snap-back shift (y only, never rises)
     float loadingPercentage = 0;             // backdrop caching progress, 0..1
     bool m_levelFinished = false;            // the ball crossed the finish line
-    // Stand-in for the menus not built yet: with no title menu a run starts at start-up, with
-    // no revive menu an offer is declined at once, and with no results menu the next run
-    // starts 1.5 s after the results would open.
+    // Runs on their own, without the title flow (scenes loaded directly, as tests do): a run
+    // starts at start-up, with no revive menu an offer is declined at once, and with no
+    // results menu the next run starts 1.5 s after the results would open. Off (the program):
+    // the title opens at start-up and, with no results menu, after each run.
     bool AutoRestart = true;
 
     static void Fields(FieldList<GameManager>& f);
@@ -160,6 +161,11 @@ class GameManager : public MonoSingleton<GameManager> {
     // --- Mode.
     // Whether this run is in endless mode (see the top of this file).
     bool IsEndlessMode() const;
+    // True when runs begin and end at the title menu (AutoRestart off and a MAIN slot filled).
+    bool HasTitleMenu() const;
+    // True once every manager that makes copies ahead of play has finished (the title's play
+    // button waits for it).
+    bool IsPrepared() const;
     // The same for the run in `world`: endless without a GameManager.
     static bool IsEndlessModeIn(const World& world);
     // The top of the level being climbed (the level chunk's height + its m_height); 0 in

@@ -16,6 +16,7 @@
 #include "run/Challenge.h"
 #include "run/ChallengeSystem.h"
 #include "run/DistanceMarkerManager.h"
+#include "run/FadeManager.h"
 #include "run/FollowBall.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
@@ -43,10 +44,10 @@ bool PreparationDone(const GameManager& gm) {
     return true;
 }
 
-// Stand-in for the loading screen and the title menu: the first run starts as soon as everything
-// is prepared (at once when it already is), so play itself never makes copies.
+// Without the title flow the first run starts as soon as everything is prepared (at once when
+// it already is), so play itself never makes copies.
 Routine StartWhenPrepared(GameManager& gm) {
-    while (!PreparationDone(gm)) co_await Wait::Frame();
+    while (!gm.IsPrepared()) co_await Wait::Frame();
     gm.PlayGame();
 }
 
@@ -56,11 +57,21 @@ void GameManager::Start() {
     MonoSingleton::Start();
     world().time().targetFrameRate = 60;
     Reset();
+    // AutoRestart (a scene loaded without the title flow, as tests do): runs start by
+    // themselves. Otherwise the title menu opens and its play button starts the run.
     MenuManager* menus = MenuManager::InstanceIn(world());
-    const GameMenu* title = menus ? menus->ShowMenu(GAME_MENU::MAIN, false) : nullptr;
+    if (menus && !AutoRestart) menus->ShowMenu(GAME_MENU::MAIN, false);
     StartCoroutine(CacheBackdropsRoutine());
-    // Without a title menu to press play on, the game scene starts a run by itself.
-    if (!title && AutoRestart) StartCoroutine(StartWhenPrepared(*this));
+    if (AutoRestart) StartCoroutine(StartWhenPrepared(*this));
+}
+
+bool GameManager::IsPrepared() const {
+    return PreparationDone(*this);
+}
+
+bool GameManager::HasTitleMenu() const {
+    const MenuManager* menus = MenuManager::InstanceIn(world());
+    return !AutoRestart && menus && menus->MenuTemplate(GAME_MENU::MAIN);
 }
 
 // ------------------------------------------------------------------ mode
@@ -122,7 +133,8 @@ void GameManager::ShowMainMenu() {
 }
 
 void GameManager::ShowCharacterMenu() {
-    if (auto* menus = MenuManager::InstanceIn(world())) menus->ShowMenu(GAME_MENU::CHARACTERS, false);
+    if (auto* menus = MenuManager::InstanceIn(world()))
+        menus->ShowMenu(GAME_MENU::CHARACTERS, false);
 }
 
 void GameManager::Reset() {
@@ -173,7 +185,12 @@ void GameManager::Reset() {
 }
 
 Routine GameManager::PlayRoutine() {
-    // FadeManager: FadeToBlack, then wait frames while IsFading.
+    // From the title: a fade to black first, so the reset is never seen.
+    FadeManager* fade = HasTitleMenu() ? FadeManager::InstanceIn(world()) : nullptr;
+    if (fade) {
+        fade->FadeToBlack();
+        while (fade->IsFading()) co_await Wait::Frame();
+    }
     // The reset (and the level stage it may rebuild) comes before the run: the run starts with
     // its ball.
     world().setRunActive(false);
@@ -200,7 +217,7 @@ Routine GameManager::PlayRoutine() {
     }
     world().setRunActive(true);
 
-    // FadeManager: FadeToClear.
+    if (fade) fade->FadeToClear();
     ++m_gameCount;
     if (HUD* hud = GetHud()) {
         hud->Play();
@@ -228,7 +245,7 @@ void GameManager::ShowGameOver() {
         ++m_reviveCount;
         world().counters().add(kRevivesOffered);
         // With no revive menu the offer is declined at once.
-        if (!offer && AutoRestart) ReviveClosed();
+        if (!offer && (AutoRestart || HasTitleMenu())) ReviveClosed();
         return;
     }
     ShowGameOverAfterRevive();
@@ -289,25 +306,33 @@ Routine GameManager::ResultsRoutine(bool levelsShown) {
         fireworks->SetActive(true);
     }
 
-    // With no results menu (whose buttons start the next run), the next run starts by itself.
-    // Without results the completed mission is paid at once.
+    // With no results menu (whose buttons start the next run), the game goes back to the
+    // title, or (with no title flow) the next run starts by itself. Without results the
+    // completed mission is paid at once.
     if (auto* missions = MissionManager::InstanceIn(world()); missions && !results && !levelsShown)
         missions->PayCompletedMission();
-    if (!results && AutoRestart) {
+    if (!results && (AutoRestart || HasTitleMenu())) {
         co_await Wait::Seconds(1.5f);
-        PlayGame();
+        if (HasTitleMenu())
+            ShowMainMenu();
+        else
+            PlayGame();
     }
 }
 
 Routine GameManager::MainMenuRoutine() {
-    // FadeManager: FadeToBlack, then wait frames while IsFading.
-    // Showing the title menu resets the run, destroys the ball, resets the camera follower,
-    // disables the power-up manager and fades back to clear.
+    // Showing the title menu resets the run, destroys the ball, resets the camera follower and
+    // disables the power-up manager, all behind a fade to black and back.
+    FadeManager* fade = FadeManager::InstanceIn(world());
+    if (fade) {
+        fade->FadeToBlack();
+        while (fade->IsFading()) co_await Wait::Frame();
+    }
     MenuManager* menus = MenuManager::InstanceIn(world());
     const GameMenu* title = menus ? menus->ShowMenu(GAME_MENU::MAIN, false) : nullptr;
+    if (fade) fade->FadeToClear();
     // Without a title menu to press play on, a new run starts, as at start-up.
     if (!title && AutoRestart) PlayGame();
-    co_return;
 }
 
 Routine GameManager::CacheBackdropsRoutine() {

@@ -78,9 +78,9 @@ TEST_F(CatchZoneTest, ABallAtABarrelsSideIsNotCaughtOnlyOneComingInThroughTheMou
                {"position", {c.x, -0.5}},
                {"rotation", c.rotation}}}}};
         const std::string trace = path("trace" + std::to_string(n) + ".jsonl");
-        runReport(
-            {"--stage", stage, "--input", path("tap.jsonl"), "--frames", "420", "--trace", trace},
-            "data" + std::to_string(n));
+        runReport({"--skip-title", "--stage", stage, "--input", path("tap.jsonl"), "--frames",
+                   "420", "--trace", trace},
+                  "data" + std::to_string(n));
         const auto lines = readLines(trace);
         ASSERT_EQ(lines.size(), 420u);
         ASSERT_EQ(lines[198]["barrel"], "Start Barrel") << "held when the tap comes";

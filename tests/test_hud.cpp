@@ -335,7 +335,7 @@ class HudProgram : public testing_support::ProgramTest {
           << "{\"f\": 300, \"e\": \"pointer_down\", \"x\": " << at.x << ", \"y\": " << at.y << "}\n"
           << "{\"f\": 306, \"e\": \"pointer_up\", \"x\": " << at.x << ", \"y\": " << at.y << "}\n";
         f.close();
-        return runReport({"--input", file, "--frames", "600"}, name);
+        return runReport({"--skip-title", "--input", file, "--frames", "600"}, name);
     }
 };
 

@@ -612,6 +612,7 @@ class InputScreenSession : public testing_support::TempDirTest {
         Options o;
         o.seed = 3;
         o.autoplay = autoplay;
+        o.skipTitle = true;  // a run from the first frame
         o.dataDir = path("data" + std::to_string(runs++));
         fs::create_directories(o.dataDir);
         if (!input.empty()) o.inputFile = path(input);

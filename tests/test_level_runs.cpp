@@ -172,7 +172,8 @@ using TallStageProgram = ProgramTest;
 TEST_F(TallStageProgram, ClimbsToTheFinishWithASaneScore) {
     const std::string stage = path("tall.json");
     std::ofstream(stage) << TallStageDoc().dump();
-    const nlohmann::json r = runReport({"--autoplay", "--stage", stage, "--frames", "1500"});
+    const nlohmann::json r =
+        runReport({"--skip-title", "--autoplay", "--stage", stage, "--frames", "1500"});
     EXPECT_EQ(r["snapbacks"], 0);
     EXPECT_EQ(r["chunks_placed"], 0);
     EXPECT_EQ(r["finishes"], 1);

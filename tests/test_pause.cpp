@@ -117,6 +117,13 @@ TEST(PauseMenu, RestartAndHomeStartAfreshAndTheTimeScaleStaysZeroUntilTheMenuIsG
         p.stepUntil([&] { return p.mm->GetActiveMenuCount() == 0; }, 120);
         p.step(2);
         EXPECT_EQ(p.w.time().timeScale, 1);
+        if (std::string(button) == "Home") {
+            // Home goes to the title, which clears the run.
+            p.stepUntil([&] { return p.activeKind() == GAME_MENU::MAIN; }, 300);
+            EXPECT_EQ(p.activeKind(), GAME_MENU::MAIN);
+            EXPECT_FALSE(oldBall) << "the old ball is gone";
+            continue;
+        }
         EXPECT_EQ(p.gm->GameCount(), games + 1) << "a fresh run";
         EXPECT_FALSE(oldBall) << "the old ball is gone";
         EXPECT_TRUE(p.ball());

@@ -26,8 +26,9 @@ class ResultsProgram : public testing_support::ProgramTest {
     // The run of tests/data/results/endless_retry.jsonl on seed 6: taps that end the run early
     // (the revive offer runs out), then a press on the retry button (frame 1900).
     nlohmann::json play(int frames, const std::string& dir) {
-        return runReport({"--input", std::string(CC_TEST_DATA_DIR) + "/results/endless_retry.jsonl",
-                          "--seed", "6", "--frames", std::to_string(frames)},
+        return runReport({"--skip-title", "--input",
+                          std::string(CC_TEST_DATA_DIR) + "/results/endless_retry.jsonl", "--seed",
+                          "6", "--frames", std::to_string(frames)},
                          dir);
     }
     // The stored ints of the store file in `dir` (key -> value).
@@ -63,12 +64,13 @@ TEST_F(ResultsProgram, TheRunIsPaidOnceWheneverTheProgramStopsAndRetryStartsTheN
 
 TEST_F(ResultsProgram, EachLevelResultsButtonLeadsToTheNextRun) {
     // The test stage climbed by taps (until frame 900) ends completed; the buttons show by
-    // frame 1500 (540 x 960): next level in the middle, home and endless below it. With no title
-    // menu in the scene, home starts the next run as well.
+    // frame 1500 (540 x 960): next level in the middle, home and endless below it. Next level and
+    // endless start the next run; home goes to the title.
     struct Case {
         const char* name;
         int x, y;
-    } cases[] = {{"next", 270, 340}, {"home", 164, 250}, {"endless", 376, 250}};
+        int runs;
+    } cases[] = {{"next", 270, 340, 2}, {"home", 164, 250, 1}, {"endless", 376, 250, 2}};
     const std::string taps = readFile(std::string(CC_TEST_DATA_DIR) + "/results/taps.jsonl");
     for (const Case& c : cases) {
         const std::string file = path(std::string(c.name) + ".jsonl");
@@ -76,18 +78,18 @@ TEST_F(ResultsProgram, EachLevelResultsButtonLeadsToTheNextRun) {
                             << ", \"y\": " << c.y
                             << "}\n{\"f\": 1503, \"e\": \"pointer_up\", \"x\": " << c.x
                             << ", \"y\": " << c.y << "}\n";
-        const nlohmann::json r =
-            runReport({"--stage", std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json",
-                       "--input", file, "--frames", "1700"},
-                      c.name);
+        const nlohmann::json r = runReport(
+            {"--skip-title", "--stage", std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json",
+             "--input", file, "--frames", "1700"},
+            c.name);
         EXPECT_EQ(r["finishes"], 1) << c.name;
-        EXPECT_EQ(r["runs"], 2) << c.name;
+        EXPECT_EQ(r["runs"], c.runs) << c.name;
     }
     // Without a press the screen waits.
-    const nlohmann::json idle =
-        runReport({"--stage", std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json", "--input",
-                   std::string(CC_TEST_DATA_DIR) + "/results/taps.jsonl", "--frames", "1700"},
-                  "idle");
+    const nlohmann::json idle = runReport(
+        {"--skip-title", "--stage", std::string(CC_RESOURCE_DIR) + "/Levels/TestStage.json",
+         "--input", std::string(CC_TEST_DATA_DIR) + "/results/taps.jsonl", "--frames", "1700"},
+        "idle");
     EXPECT_EQ(idle["runs"], 1);
 }
 

@@ -239,8 +239,8 @@ class ReviveFromInput : public ProgramTest {
                << ", \"y\": " << p.y << "}\n";
         in.close();
         std::vector<std::string> args = {
-            "--autoplay",          "--stage", kHazard, "--input", path("in.jsonl"), "--frames",
-            std::to_string(frames)};
+            "--skip-title", "--autoplay",     "--stage",  kHazard,
+            "--input",      path("in.jsonl"), "--frames", std::to_string(frames)};
         args.insert(args.end(), extra.begin(), extra.end());
         return runReport(args);
     }

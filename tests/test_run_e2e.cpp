@@ -87,8 +87,8 @@ TEST_F(RunE2eTest, TheBuiltInPlayerClimbsTheTestStageToTheFinish) {
 }
 
 TEST_F(RunE2eTest, TraceLinesCarryTheBallTheBarrelAndTheScore) {
-    runReport({"--autoplay", "--stage", kE2eData + "ShortStage.json", "--frames", "900", "--trace",
-               path("trace.jsonl")});
+    runReport({"--skip-title", "--autoplay", "--stage", kE2eData + "ShortStage.json", "--frames",
+               "900", "--trace", path("trace.jsonl")});
     auto lines = readLines(path("trace.jsonl"));
     ASSERT_EQ(lines.size(), 900u);
     std::set<std::string> states;
@@ -139,7 +139,8 @@ TEST_F(RunE2eTest, ADeathIsCountedAndTheNextRunStartsByItself) {
 }
 
 TEST_F(RunE2eTest, TheBestScoreAndTheGameCountPersistAcrossRuns) {
-    auto first = runReport({"--autoplay", "--stage", kTestStage, "--frames", "1300"});
+    auto first =
+        runReport({"--skip-title", "--autoplay", "--stage", kTestStage, "--frames", "1300"});
     const double best = first["best_score"].get<double>();
     EXPECT_GT(best, 1000.0) << "the first run completed the stage";
 
@@ -148,7 +149,7 @@ TEST_F(RunE2eTest, TheBestScoreAndTheGameCountPersistAcrossRuns) {
     const int games = std::stoi(count.out);
     EXPECT_GE(games, 1);
 
-    auto second = runReport({"--frames", "60"});
+    auto second = runReport({"--skip-title", "--frames", "60"});
     EXPECT_DOUBLE_EQ(second["best_score"].get<double>(), best);
     EXPECT_EQ(second["score"], 0.0) << "a fresh run starts from nothing";
     RunResult stored = run({"--data-dir", path("data"), "prefs", "get", "BEST_DISTANCE"});

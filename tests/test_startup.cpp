@@ -120,6 +120,7 @@ TEST(StartupWindow, NothingIsPresentedBeforeTheFirstCompleteFrameButTheSky) {
     Options o;
     o.frames = 60;
     o.dataDir = (dir / "data").string();
+    o.skipTitle = true;  // a run from the start: its first frame must show the whole world
     std::ostringstream out, err;
     {
         Session session(o, out, err);

@@ -16,6 +16,7 @@
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
+#include "run/SceneLoader.h"
 #include "run/StageBuilder.h"
 #include "ui/ReviveMenu.h"
 
@@ -45,7 +46,7 @@ double rounded(float v) {
 
 }  // namespace
 
-void GameSetup::build(World& world, const std::string& stageFile) {
+void GameSetup::build(World& world, const std::string& stageFile, bool titleFlow) {
     Resources& res = Resources::shared();
     std::shared_ptr<const Prefab> stage;
     if (!stageFile.empty()) {
@@ -57,6 +58,13 @@ void GameSetup::build(World& world, const std::string& stageFile) {
     }
     res.LoadScene(world, kSceneName);
     if (stage) placeStage(world, std::move(stage));
+    // The title flow starts on the loading screen, added over the game scene it prepares (a
+    // scene load would replace the game scene).
+    if (titleFlow) InstantiateScene(world, *res.LoadSceneData(kLoadingSceneName));
+    // The program's flow: the title opens at start-up and after every run (the scene's own
+    // setting, runs on their own, is for the scene loaded by itself).
+    if (titleFlow)
+        if (GameManager* gm = GameManager::InstanceIn(world)) gm->AutoRestart = false;
 }
 
 void GameSetup::placeStage(World& world, std::shared_ptr<const Prefab> stage) {
@@ -74,8 +82,14 @@ void GameSetup::placeStage(World& world, std::shared_ptr<const Prefab> stage) {
 bool GameSetup::StartupGate::Update(World& world) {
     if (open_) return true;
     ++frames_;
-    if (!GameManager::InstanceIn(world) || frames_ >= kMaxFrames) return open_ = true;
-    if (!world.runActive() || !CharacterBall::InstanceIn(world)) return false;
+    // The loading screen is whole from the first frame.
+    if (!GameManager::InstanceIn(world) || frames_ >= kMaxFrames || SceneLoader::InstanceIn(world))
+        return open_ = true;
+    const GameManager* gm = GameManager::InstanceIn(world);
+    // The title is shown once the game is prepared; a run without it once it has its ball.
+    const bool ready = gm->HasTitleMenu() ? gm->IsPrepared()
+                                          : world.runActive() && CharacterBall::InstanceIn(world);
+    if (!ready) return false;
     const int shown = depotCopiesShown(world);
     open_ = shown == lastShown_;
     lastShown_ = shown;

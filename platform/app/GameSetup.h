@@ -1,8 +1,8 @@
 #pragma once
 // The world the program runs: the game scene ("Game"). By default a run is endless: the chunk
 // spawner stacks chunks on top of the start chunk as the ball climbs. --stage puts a template
-// file (a level or a single chunk) on the start chunk instead, and the run climbs that. A run
-// starts by itself once the scene is up.
+// file (a level or a single chunk) on the start chunk instead, and the run climbs that. The
+// game opens at the title menu; its play button starts a run.
 #include <memory>
 #include <string>
 
@@ -17,11 +17,14 @@ class RunStats;
 class GameSetup {
   public:
     static constexpr const char* kSceneName = "Game";
+    static constexpr const char* kLoadingSceneName = "Loading";
 
     // Loads the game scene into an empty world. With a stage file, that template (any chunk
-    // or level) replaces the default stage. Throws UsageError with the loader's message for a
-    // stage file that it refuses; a broken game scene throws DataError.
-    static void build(World& world, const std::string& stageFile = {});
+    // or level) replaces the default stage. With `titleFlow` the game opens at the title menu
+    // and returns there after every run; without it runs start by themselves. Throws
+    // UsageError with the loader's message for a stage file that it refuses; a broken game
+    // scene throws DataError.
+    static void build(World& world, const std::string& stageFile = {}, bool titleFlow = true);
     // Puts `stage` on the start chunk of a loaded game scene: the runs climb it instead of
     // endless chunks. Throws DataError when the scene has no stage builder.
     static void placeStage(World& world, std::shared_ptr<const Prefab> stage);

@@ -152,6 +152,9 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--autoplay") {
             r.noValue(flag);
             o.autoplay = true;
+        } else if (flag == "--skip-title") {
+            r.noValue(flag);
+            o.skipTitle = true;
         } else if (flag == "--lang") {
             o.language = r.value(flag);
         } else if (flag == "--videos") {
@@ -189,6 +192,7 @@ std::string helpText() {
            "  --report FILE          write a JSON run report to FILE ('-' for standard output)\n"
            "  --stage FILE           play the level or chunk template FILE on the start platform\n"
            "  --autoplay             let the built-in player play (its input can be recorded)\n"
+           "  --skip-title           start straight into a run and the next after each (no title)\n"
            "  --lang CODE            the language of the texts (en, es; default: the system's)\n"
            "  --videos MODE          rewarded videos: always ready, never, or flaky (a third\n"
            "                         fail to show, a quarter close unrewarded; default always)\n"

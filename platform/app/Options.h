@@ -28,6 +28,7 @@ struct Options {
     std::string traceFile;       // one JSON line per frame: the ball and the score
     std::string audioOutFile;    // headless: the run's sound as a 48 kHz stereo WAV
     bool autoplay = false;       // the built-in player plays (through the same input as a person)
+    bool skipTitle = false;      // runs start by themselves, without the title menu
     std::string language;        // --lang: the texts' language (empty: the system's)
     std::string videos;          // --videos: always, never or flaky (empty: the scene's)
     std::string screenshotFile;  // PNG of one frame

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "autoplay/AutoPlayer.h"
+#include "autoplay/MenuPilot.h"
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
 #include "platform/OutputFile.h"
@@ -16,6 +17,8 @@
 #include "platform/audio/WavFile.h"
 #include "platform/ui/UiContext.h"
 #include "run/RunTrace.h"
+#include "run/SceneLoader.h"
+#include "ui/MenuManager.h"
 
 namespace cc {
 
@@ -111,14 +114,16 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     world_->setPrefs(prefs_.get());
     chooseLanguage(*world_, options_.language);
     world_->setAudio(audio_.get());
-    GameSetup::build(*world_, options_.stageFile);
+    GameSetup::build(*world_, options_.stageFile, !options_.skipTitle);
     if (!options_.videos.empty()) GameSetup::setVideoMode(*world_, options_.videos);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
     loop_->setRecorder(recorder_.get());
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*world_);
-        autoPlayer_->setPressesMenus(options_.inputFile.empty());
+        // The menu pilot presses the menus' buttons; beside an input file the script does.
+        autoPlayer_->setPressesMenus(false);
+        if (options_.inputFile.empty()) menuPilot_ = std::make_unique<MenuPilot>(*world_);
     }
 }
 
@@ -126,7 +131,10 @@ void Session::stepFrame(std::span<const InputEvent> live) {
     frameTimes_.begin();
     if (autoPlayer_) {
         std::vector<InputEvent> events(live.begin(), live.end());
-        std::vector<InputEvent> own = autoPlayer_->NextEvents();
+        // On a menu the built-in player presses its way on; in a run it plays.
+        std::vector<InputEvent> own = menuPilot_ && menuPilot_->Drives()
+                                          ? menuPilot_->NextEvents()
+                                          : autoPlayer_->NextEvents();
         events.insert(events.end(), own.begin(), own.end());
         loop_->stepFrame(events);
     } else {
@@ -136,7 +144,19 @@ void Session::stepFrame(std::span<const InputEvent> live) {
                      options_.audioOutFile.empty() ? nullptr : &audioOut_);
     frameTimes_.end();
     stats_.Observe(*world_);
+    WatchStartup();
     if (trace_) trace_->Write(*world_);
+}
+
+void Session::WatchStartup() {
+    const int frame = loop_->framesRun();
+    if (SceneLoader::InstanceIn(*world_)) {
+        loadingFrames_ = frame;
+    } else if (titleFrame_ < 0 && MenuPilot::Pressable(*world_)) {
+        const MenuManager* menus = MenuManager::InstanceIn(*world_);
+        const GAME_MENU kind = menus->GetMenuType(menus->GetActiveMenu());
+        if (kind == GAME_MENU::MAIN || kind == GAME_MENU::TUTORIAL) titleFrame_ = frame;
+    }
 }
 
 Session::~Session() = default;
@@ -159,6 +179,10 @@ int Session::finish() {
         report.set("audio_underruns", nullptr);
     report.set("audio_voices", audio_->voicesInUse());
     report.set("audio_peak_voices", audio_->peakVoices());
+    // Frames the loading screen was up, and the frame from which the title took presses
+    // (-1: not yet, or no title).
+    report.set("loading_frames", loadingFrames_);
+    report.set("title_interactive_frame", titleFrame_);
     GameSetup::addReportFields(*world_, stats_, report);
     // Wall-clock costs (the built-in player's included): not part of what a replay repeats.
     report.set("us_per_frame_by_minute", frameTimes_.minutesJson());

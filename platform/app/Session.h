@@ -23,6 +23,7 @@ class InputRecorder;
 class PrefStore;
 class DataDirLock;
 class AutoPlayer;
+class MenuPilot;
 class RunTrace;
 
 class Session {
@@ -68,10 +69,14 @@ class Session {
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<GameLoop> loop_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
+    std::unique_ptr<MenuPilot> menuPilot_;
     std::unique_ptr<RunTrace> trace_;
     RunStats stats_;
     FrameTimes frameTimes_;
     int launchCount_ = 0;
+    int loadingFrames_ = 0;  // frames the loading screen was up
+    int titleFrame_ = -1;    // first frame the title took presses
+    void WatchStartup();
     bool finished_ = false;
 };
 

@@ -76,8 +76,8 @@ void SdlInput::push(std::vector<InputEvent>& out, InputEvent e) {
 }
 
 bool SdlInput::keyFromSdl(SDL_Keycode code, Key& out) {
-    if (code == SDLK_SPACE) {
-        out = Key::Space;
+    if (code == SDLK_SPACE || code == SDLK_RETURN || code == SDLK_KP_ENTER) {
+        out = Key::Space;  // Enter is the tap too
     } else if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) {
         out = Key::Escape;
     } else if (code >= SDLK_0 && code <= SDLK_9) {
@@ -141,6 +141,26 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
             if (ev.key.repeat) return;
             if (!keyFromSdl(ev.key.keysym.sym, e.key)) return;
             bool down = ev.type == SDL_KEYDOWN;
+            bool& held = keysHeld_[static_cast<int>(e.key)];
+            if (held == down) return;
+            held = down;
+            e.type = down ? Type::KeyDown : Type::KeyUp;
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            SDL_GameControllerOpen(ev.cdevice.which);  // closed by SDL when it goes away
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            // A is the tap, B and Back are Escape.
+            const auto button = static_cast<SDL_GameControllerButton>(ev.cbutton.button);
+            if (button == SDL_CONTROLLER_BUTTON_A)
+                e.key = Key::Space;
+            else if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK)
+                e.key = Key::Escape;
+            else
+                return;
+            const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
             bool& held = keysHeld_[static_cast<int>(e.key)];
             if (held == down) return;
             held = down;

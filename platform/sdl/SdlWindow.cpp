@@ -66,6 +66,7 @@ bool SdlWindow::open(std::ostream& out, std::ostream& err) {
         return false;
     }
     sdlStarted_ = true;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // gamepads are optional: no error when absent
     // The portrait size, made smaller (same aspect) on a screen too short for it.
     int w = kWidth, h = kHeight;
     SDL_Rect usable{};

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""Writes the title, tutorial, shop and upgrade menus (resources/Menus/) from the tables below.
+
+Run from the repository root after changing a price, an item or the layout:
+    python3 tools/make_title_menus.py
+"""
+import json
+import os
+
+INK = "#2B2440"
+PILL_SLICE = {"left": 0.19, "bottom": 0.48, "right": 0.19, "top": 0.48}
+PILL_BORDER = {"left": 34, "bottom": 34, "right": 34, "top": 34}
+
+# Coin shop: item, quantity, price, title term.
+PURCHASES = [
+    ("REVIVE", 1, 250, "SHOP_LIFE"),
+    ("REVIVE", 5, 1000, "SHOP_LIVES"),
+    ("HEADSTART", 1, 200, "SHOP_HEAD_START"),
+    ("CHARACTER_BOX", 1, 500, "SHOP_CHARACTER_BOX"),
+]
+# Upgrades: level item, prices per level (its length is the top level), title and description.
+UPGRADES = [
+    ("POWERUP_BOOST", [100, 200, 400, 800, 1600], "UPGRADE_BOOST", "UPGRADE_BOOST_DESC"),
+    ("POWERUP_MAGNET", [100, 200, 400, 800, 1600], "UPGRADE_MAGNET", "UPGRADE_MAGNET_DESC"),
+    ("POWERUP_SHIELD", [100, 200, 400, 800, 1600], "UPGRADE_SHIELD", "UPGRADE_SHIELD_DESC"),
+    ("POWERUP_TREASURE", [150, 300, 600, 1200, 2400], "UPGRADE_TREASURE", "UPGRADE_TREASURE_DESC"),
+]
+
+
+def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def fixed(anchor, size, pos=(0, 0)):
+    return rect(anchor, anchor, size, pos)
+
+
+def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, wrap=False, lid=None,
+          outline=0):
+    comp = {"type": "UiLabel", "fontSize": size, "color": color, "bestFit": True,
+            "minFontSize": max(12, size // 2)}
+    if outline:
+        comp["outlineWidth"] = outline
+        comp["outlineColor"] = INK
+    if term:
+        comp["term"] = term
+    if text is not None:
+        comp["text"] = text
+    if align:
+        comp["alignment"] = align
+    if wrap:
+        comp["wrap"] = True
+    o = {"name": name, "components": [r or rect((0, 0), (1, 1)), comp]}
+    if lid:
+        o["id"] = lid
+    return o
+
+
+def pill(name, action, r, color, term=None, text=None, tag=None, bid=None, extra=None,
+         interactable=True, children=None):
+    button = {"type": "UiButton", "action": action}
+    if not interactable:
+        button["interactable"] = False
+    o = {"name": name, "components": [
+        r, {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced",
+            "sliceBorder": PILL_SLICE, "border": PILL_BORDER, "color": color}, button] + (extra or [])}
+    if tag:
+        o["tag"] = tag
+    if bid:
+        o["id"] = bid
+    kids = []
+    if term or text is not None:
+        kids.append(label("Label", term=term, text=text, size=34,
+                          r=rect((0, 0), (1, 1), (-36, 0), (0, 3))))
+    o["children"] = kids + (children or [])
+    return o
+
+
+def menu_root(name, kind_component, children, comment):
+    return {"name": name, "comment": comment, "components": [
+        rect((0, 0), (1, 1)),
+        {"type": "UiGroup"},
+        {"type": "UiTweenToggle", "property": "Alpha", "closedValue": [0, 0, 0], "openValue": [1, 0, 0],
+         "duration": 0.25, "openEase": "OutSine", "closeEase": "InSine"},
+        kind_component], "children": children}
+
+
+def panel(name, r, color="#FFF8EC", children=None, takes_pointer=True):
+    sprite = {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
+              "border": {"left": 40, "bottom": 40, "right": 40, "top": 40}, "color": color}
+    if not takes_pointer:
+        sprite["raycastTarget"] = False
+    return {"name": name, "components": [r, sprite],
+        "children": children or []}
+
+
+def switch(name, action, title_term, on_id, off_id, r):
+    on = label("On", term="UI_ON", size=28, r=rect((0.62, 0), (1, 1), (-12, 0)), lid=on_id)
+    off = label("Off", term="UI_OFF", size=28, color="#8A8399", r=rect((0.62, 0), (1, 1), (-12, 0)),
+                lid=off_id)
+    return pill(name, action, r, "#FFFFFF", children=[
+        label("Title", term=title_term, size=28, r=rect((0, 0), (0.62, 1), (-16, 0), (8, 3))), on, off])
+
+
+def coin_row(r):
+    return {"name": "Wallet", "components": [r], "children": [
+        {"name": "Coin", "components": [fixed((0, 0.5), (48, 48), (24, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
+        {"name": "Count", "components": [rect((0, 0), (1, 1), (-60, 0), (30, 0)),
+                                          {"type": "UiLabel", "fontSize": 36, "color": "#FFFFFF", "alignment": "MiddleLeft",
+                                           "outlineWidth": 2, "outlineColor": INK},
+                                          {"type": "CoinUI", "ShowTotalCoins": True}]}]}
+
+
+def main_menu():
+    privacy = {"name": "Privacy Page", "id": "privacy", "active": False, "components": [
+        rect((0, 0), (1, 1)), {"type": "UiSprite", "color": "#2B2440D0"}],
+        "children": [panel("Panel", rect((0.06, 0.18), (0.94, 0.82)), children=[
+            label("Heading", term="TITLE_PRIVACY_HEADING", size=40, r=rect((0, 1), (1, 1), (-60, 70), (0, -60), (0.5, 1))),
+            label("Body", term="TITLE_PRIVACY_BODY", size=26, wrap=True, align="UpperLeft",
+                  r=rect((0, 0), (1, 1), (-70, -300), (0, -10))),
+            pill("Close", "ClosePrivacyPolicy", fixed((0.5, 0), (220, 80), (0, 70)), "#7FE8AC", term="UI_CLOSE",
+                 tag="AutoPlayPress")])]}
+    children = [
+        label("Title", term="TITLE_NAME", size=76, color="#FFFFFF", outline=4,
+              r=rect((0, 0.74), (1, 0.9), (-40, 0))),
+        label("Subtitle", term="TITLE_SUBTITLE", size=30, color="#2B2440",
+              r=rect((0, 0.69), (1, 0.74), (-40, 0))),
+        coin_row(fixed((0.5, 0.93), (220, 56))),
+        pill("Play", "PlayGame", fixed((0.5, 0.5), (300, 120)), "#7FE8AC", term="TITLE_PLAY",
+             tag="AutoPlayPress", bid="play", interactable=False),
+        {"name": "Levels", "components": [fixed((0.5, 0.5), (400, 40), (0, -90))], "children": [
+            label("Caption", term="TITLE_LEVELS", size=26, align="MiddleRight", r=rect((0, 0), (0.6, 1))),
+            label("Count", text="0/0", size=26, align="MiddleLeft", r=rect((0.62, 0), (1, 1)), lid="levels")]},
+        pill("Shop", "PushMenu", fixed((0.5, 0.5), (220, 84), (-120, -190)), "#FFD66B", term="TITLE_SHOP",
+             extra=[{"type": "MenuButton", "m_menu": "SHOP"}]),
+        pill("Upgrades", "PushMenu", fixed((0.5, 0.5), (220, 84), (120, -190)), "#A3DEF9", term="TITLE_UPGRADES",
+             extra=[{"type": "MenuButton", "m_menu": "UPGRADE_SCREEN"}]),
+        switch("Music", "ToggleMusic", "TITLE_MUSIC", "musicOn", "musicOff", fixed((0.5, 0), (220, 72), (-120, 150))),
+        switch("Sound", "ToggleSFX", "TITLE_SOUND", "sfxOn", "sfxOff", fixed((0.5, 0), (220, 72), (120, 150))),
+        pill("Privacy", "OpenPrivacyPolicy", fixed((0.5, 0), (240, 60), (0, 60)), "#FFFFFF", term="TITLE_PRIVACY"),
+        privacy,
+    ]
+    comp = {"type": "MainMenu", "LevelCompleteText": {"ref": "#levels"}, "m_playButton": {"ref": "#play"},
+            "m_musicOn": {"ref": "#musicOn"}, "m_musicOff": {"ref": "#musicOff"},
+            "m_sfxOn": {"ref": "#sfxOn"}, "m_sfxOff": {"ref": "#sfxOff"},
+            "m_privacyPage": {"ref": "#privacy"}, "m_levelCount": 1}
+    return menu_root("MainMenu", comp, children,
+                     "The title menu: play (pressed by the built-in player), the shop, the upgrades, the music "
+                     "and sound switches and the privacy page. Play waits until the game is prepared.")
+
+
+def tutorial():
+    children = [
+        {"name": "Tap Area", "tag": "AutoPlayPress", "components": [
+            rect((0, 0), (1, 1)), {"type": "UiSprite", "color": "#2B2440B0"},
+            {"type": "UiButton", "action": "NextPressed", "pressedScale": 1}]},
+        panel("Panel", fixed((0.5, 0.5), (460, 420)), takes_pointer=False, children=[
+            label("Heading", term="TUTORIAL_HEADING", size=40, r=rect((0, 1), (1, 1), (-60, 70), (0, -40), (0.5, 1))),
+            label("Text", term="TUTORIAL_PAGE_1", size=30, wrap=True, r=rect((0, 0), (1, 1), (-70, -190), (0, 10)),
+                  lid="text"),
+            {"name": "Tap Icon", "components": [fixed((0.5, 0), (80, 80), (0, 60)), {"type": "UiSprite", "sprite": "ui_tap_hand", "raycastTarget": False}]}]),
+        label("Next", term="TUTORIAL_NEXT", size=30, color="#FFFFFF", outline=2, r=fixed((0.5, 0.5), (440, 50), (0, -260)),
+              lid="next"),
+    ]
+    comp = {"type": "TutorialPopup", "m_text": {"ref": "#text"}, "m_nextText": {"ref": "#next"},
+            "m_strings": ["TUTORIAL_PAGE_1", "TUTORIAL_PAGE_2", "TUTORIAL_PAGE_3"]}
+    return menu_root("Tutorial", comp, children,
+                     "The first-use tutorial: three pages, one a tap anywhere; the last tap closes it and "
+                     "records it as seen.")
+
+
+def shop_frame(name, heading, rows, comment, cell_height):
+    grid = {"name": "List", "components": [
+        rect((0, 0), (1, 1), (-40, -130), (0, -40)),
+        {"type": "UiGrid", "cellSize": [400, cell_height], "spacing": [0, 14], "columns": 1,
+         "childAlignment": "UpperCenter"},
+        {"type": "CellWidth"}], "children": rows}
+    children = [
+        {"name": "Dim", "components": [rect((0, 0), (1, 1)), {"type": "UiSprite", "color": "#2B244090"}]},
+        panel("Panel", rect((0.04, 0.12), (0.96, 0.88)), children=[
+            label("Heading", term=heading, size=44, r=rect((0, 1), (1, 1), (-60, 70), (0, -24), (0.5, 1))),
+            grid]),
+        coin_row(fixed((0.5, 0.93), (220, 56))),
+        pill("Close", "ClosePowerupMenu", fixed((0.5, 0.06), (220, 80)), "#A3DEF9", term="UI_CLOSE",
+             tag="AutoPlayPress"),
+    ]
+    comp = {"type": "ShopMenu", "m_isPopMenu": True}
+    return menu_root(name, comp, children, comment)
+
+
+def purchase_row(i, item, qty, price, term):
+    cid, qid = f"cost{i}", f"qty{i}"
+    return {"name": f"Buy {term}", "components": [rect((0, 1), (0, 1)),
+                                                   {"type": "UiSprite", "color": "#FFFFFF"}],
+            "children": [
+                label("Title", term=term, size=30, align="MiddleLeft", r=rect((0, 0.5), (0.55, 1), (-20, 0), (10, 0))),
+                label("Qty", text="x1", size=28, align="MiddleLeft", color="#6A6380", r=rect((0, 0), (0.55, 0.5), (-20, 0), (10, 0)), lid=qid),
+                pill("Buy", "Purchase", rect((0.58, 0.12), (0.98, 0.88)), "#FFD66B",
+                     extra=[{"type": "InventoryPurchaseButton", "m_purchaseItem": item, "m_purchaseQty": qty,
+                             "m_currencyCost": price, "m_costText": {"ref": "#" + cid},
+                             "m_qtyText": {"ref": "#" + qid}}],
+                     children=[{"name": "Coin", "components": [fixed((0, 0.5), (36, 36), (34, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
+                               label("Cost", text=str(price), size=30, r=rect((0, 0), (1, 1), (-70, 0), (20, 3)), lid=cid)])]}
+
+
+def upgrade_row(i, item, prices, term, desc):
+    cid, sid = f"ucost{i}", f"usub{i}"
+    hl = [f"hl{i}_{k}" for k in range(len(prices))]
+    pips = []
+    for k, h in enumerate(hl):
+        x = 14 + k * 34
+        pips.append({"name": f"Pip {k + 1}", "components": [rect((0, 0), (0, 0), (26, 14), (x + 13, 22), (0.5, 0.5)),
+                                                             {"type": "UiSprite", "sprite": "ui_pill", "color": "#D9D4E4"}],
+                     "children": [{"name": "Lit", "id": h, "active": False, "components": [
+                         rect((0, 0), (1, 1)), {"type": "UiSprite", "sprite": "ui_pill", "color": "#7FE8AC"}]}]})
+    return {"name": f"Upgrade {term}", "components": [rect((0, 1), (0, 1)), {"type": "UiSprite", "color": "#FFFFFF"}],
+            "children": [
+                label("Title", term=term, size=30, align="MiddleLeft", r=rect((0, 0.62), (0.6, 1), (-20, 0), (10, 0))),
+                label("Description", term=desc, size=22, align="MiddleLeft", color="#6A6380",
+                      r=rect((0, 0.32), (0.6, 0.62), (-20, 0), (10, 0)), lid=sid),
+            ] + pips + [
+                pill("Buy", "Purchase", rect((0.62, 0.15), (0.98, 0.85)), "#FFD66B",
+                     extra=[{"type": "InventoryUpgradeButton", "m_purchaseItem": item, "m_currencyCost": prices,
+                             "m_costText": {"ref": "#" + cid}, "m_subText": {"ref": "#" + sid},
+                             "m_highlights": [{"ref": "#" + h} for h in hl]}],
+                     children=[{"name": "Coin", "components": [fixed((0, 0.5), (36, 36), (30, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
+                               label("Cost", text=str(prices[0]), size=30, r=rect((0, 0), (1, 1), (-60, 0), (18, 3)), lid=cid)])]}
+
+
+def write(path, obj):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(obj, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def main():
+    out = os.path.join("resources", "Menus")
+    write(os.path.join(out, "MainMenu.json"), main_menu())
+    write(os.path.join(out, "Tutorial.json"), tutorial())
+    write(os.path.join(out, "Shop.json"), shop_frame(
+        "Shop", "SHOP_HEADING", [purchase_row(i, *p) for i, p in enumerate(PURCHASES)],
+        "The coin shop: lives, head starts and character boxes for coins. Made by tools/make_title_menus.py.", 110))
+    write(os.path.join(out, "Upgrades.json"), shop_frame(
+        "Upgrades", "UPGRADE_HEADING", [upgrade_row(i, *u) for i, u in enumerate(UPGRADES)],
+        "The power-up upgrades: five levels each, one highlight per level owned. Made by tools/make_title_menus.py.", 130))
+
+
+if __name__ == "__main__":
+    main()
