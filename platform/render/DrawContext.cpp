@@ -489,4 +489,26 @@ void DrawContext::flush(SDL_Texture* tex) {
     indices.clear();
 }
 
+void LinearFill(const LocalRect& r, bool horizontal, bool fromEnd, float fill, LocalRect& area,
+                LocalRect& uv) {
+    area = r;
+    uv = {0, 1, 1, 0};
+    const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (horizontal) {
+        if (fromEnd) {
+            area.x0 = r.x1 - w * fill;
+            uv.x0 = 1 - fill;
+        } else {
+            area.x1 = r.x0 + w * fill;
+            uv.x1 = fill;
+        }
+    } else if (fromEnd) {
+        area.y0 = r.y1 - h * fill;
+        uv.y0 = fill;
+    } else {
+        area.y1 = r.y0 + h * fill;
+        uv.y1 = 1 - fill;
+    }
+}
+
 }  // namespace cc

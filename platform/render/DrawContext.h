@@ -23,6 +23,12 @@ struct LocalRect {
     float x0, y0, x1, y1;
 };
 
+// What a linear fill of `fill` (0..1) shows of `r`, and the texture coordinates of that part
+// (u at left / right, v at bottom / top): horizontal or vertical, from the start (left,
+// bottom) or from the end.
+void LinearFill(const LocalRect& r, bool horizontal, bool fromEnd, float fill, LocalRect& area,
+                LocalRect& uv);
+
 // One point of a ribbon (lines, trails), in SDL pixels.
 struct RibbonPoint {
     Vec2 px;

@@ -46,26 +46,9 @@ void UiImage::draw(DrawContext& ctx) const {
     if (!sprite.empty()) t = ctx.textures->sprite(sprite, std::max(w, h) * ctx.pixelScale);
 
     if (fillMethod != FillMethod::Radial360) {
-        LocalRect area{r.x0, r.y0, r.x1, r.y1};
-        LocalRect uv{0, 1, 1, 0};  // u at left/right, v at bottom/top
-        bool fromEnd = fillOrigin == 1;
-        if (fillMethod == FillMethod::Horizontal) {
-            if (fromEnd) {
-                area.x0 = r.x1 - w * fill;
-                uv.x0 = 1 - fill;
-            } else {
-                area.x1 = r.x0 + w * fill;
-                uv.x1 = fill;
-            }
-        } else {
-            if (fromEnd) {
-                area.y0 = r.y1 - h * fill;
-                uv.y0 = fill;
-            } else {
-                area.y1 = r.y0 + h * fill;
-                uv.y1 = 1 - fill;
-            }
-        }
+        LocalRect area, uv;
+        LinearFill({r.x0, r.y0, r.x1, r.y1}, fillMethod == FillMethod::Horizontal, fillOrigin == 1,
+                   fill, area, uv);
         if (sprite.empty())
             ctx.fillRect(toPixels, area, tint);
         else

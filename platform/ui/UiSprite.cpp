@@ -124,26 +124,9 @@ void UiSprite::drawFilled(DrawContext& ctx, const Affine2& m, const UiBox& r, Co
     if (!name.empty()) t = ctx.textures->sprite(name, longSidePx(m, r));
 
     if (fillMethod != FillMethod::Radial360) {
-        LocalRect area{r.x0, r.y0, r.x1, r.y1};
-        LocalRect uv{0, 1, 1, 0};  // u at left / right, v at bottom / top
-        const bool fromEnd = fillOrigin == 1;
-        if (fillMethod == FillMethod::Horizontal) {
-            if (fromEnd) {
-                area.x0 = r.x1 - w * fill;
-                uv.x0 = 1 - fill;
-            } else {
-                area.x1 = r.x0 + w * fill;
-                uv.x1 = fill;
-            }
-        } else {
-            if (fromEnd) {
-                area.y0 = r.y1 - h * fill;
-                uv.y0 = fill;
-            } else {
-                area.y1 = r.y0 + h * fill;
-                uv.y1 = 1 - fill;
-            }
-        }
+        LocalRect area, uv;
+        LinearFill({r.x0, r.y0, r.x1, r.y1}, fillMethod == FillMethod::Horizontal, fillOrigin == 1,
+                   fill, area, uv);
         if (name.empty())
             ctx.fillRect(m, area, tint);
         else
