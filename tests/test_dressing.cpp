@@ -5,6 +5,8 @@
 // run with them replays exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -365,6 +367,26 @@ TEST(AnimationTrigger, TheBallsContactsFireTheirTriggersAndSoundsOtherTagsNothin
     ball.GetComponent<Rigidbody2D>()->velocity = {0, 8};
     s.step(20);
     EXPECT_TRUE(anim.IsTriggerSet("Left") || anim.IsTriggerSet("Hit"));
+}
+
+TEST(AnimationTrigger, TheShippedBumperPopsItsVisualWhenTheBallHitsIt) {
+    Scene s;
+    GameObject& bumper = Instantiate(s.w, *Resources::shared().LoadPrefab("Templates/Field/Bumper"),
+                                     Vec3{0, 0, 0}, 0.f);
+    GameObject& visual = *bumper.find("Visual");
+    GameObject& ball = s.w.CreateObject("Ball");
+    ball.setTag("Player");
+    ball.setPosition({0, 2, 0});
+    ball.AddComponent<Rigidbody2D>();
+    ball.AddComponent<CircleCollider2D>().radius = 0.3f;
+    float widest = 1;
+    for (int f = 0; f < 120; ++f) {
+        s.step();
+        widest = std::max(widest, visual.localScale().x);
+        EXPECT_EQ(bumper.localScale().x, 1.f) << "the collider's object never scales";
+    }
+    EXPECT_GT(widest, 1.2f) << "the hit popped the visual";
+    EXPECT_FLOAT_EQ(visual.localScale().x, 1.f) << "and it settled back";
 }
 
 TEST(AnimationUtilities, CycleOffsetsDifferAndTheRandomIdleComesFromTheList) {
