@@ -511,4 +511,29 @@ void LinearFill(const LocalRect& r, bool horizontal, bool fromEnd, float fill, L
     }
 }
 
+void DrawContext::addRadialFan(const Affine2& m, LocalRect r, float startDeg, float sweepDeg,
+                               bool clockwise, Color tint) {
+    // A point on the square [-1, 1]^2 in the direction `deg` clockwise from the top.
+    auto squarePoint = [](float deg) {
+        const Vec2 d{std::sin(deg * kDeg2Rad), std::cos(deg * kDeg2Rad)};
+        return d / std::max(std::fabs(d.x), std::fabs(d.y));
+    };
+    const float dir = clockwise ? 1.f : -1.f;
+    float angles[12];
+    int count = 0;
+    angles[count++] = 0;
+    for (float a = 45; a < sweepDeg - 1e-3f && count < 11; a += 45) angles[count++] = a;
+    angles[count++] = sweepDeg;
+    const Vec2 centre{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
+    const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+    auto vertex = [&](Vec2 q) {
+        const Vec2 local{centre.x + q.x * w * 0.5f, centre.y + q.y * h * 0.5f};
+        addVertex(m.point(local), tint, {(q.x + 1) * 0.5f, 1 - (q.y + 1) * 0.5f});
+    };
+    const int base = static_cast<int>(verts.size());
+    vertex({0, 0});
+    for (int i = 0; i < count; ++i) vertex(squarePoint(startDeg + dir * angles[i]));
+    for (int i = 1; i < count; ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+}
+
 }  // namespace cc

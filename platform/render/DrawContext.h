@@ -90,6 +90,11 @@ struct DrawContext {
         verts.push_back({{px.x, px.y}, toSdl(c), {uv.x, uv.y}});
     }
     void flush(SDL_Texture* tex = nullptr);
+    // Queues the fan of a radial fill of `r` (mapped by `m` to pixels): from the centre over the
+    // part of the rectangle's outline swept from `startDeg` (clockwise from the top) by
+    // `sweepDeg`, with texture coordinates across the whole rectangle.
+    void addRadialFan(const Affine2& m, LocalRect r, float startDeg, float sweepDeg, bool clockwise,
+                      Color tint);
 
     // Part of a sprite swept from `startDeg` (clockwise from the top) through
     // `sweepDeg`, clockwise or not, over the rectangle `r` placed by `m`: a

@@ -2,22 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/render/DrawContext.h"
 
 namespace cc {
-
-namespace {
-
-// Point on the square [-1, 1]^2 in the direction `deg` clockwise from the top.
-Vec2 squarePoint(float deg) {
-    Vec2 d{std::sin(deg * kDeg2Rad), std::cos(deg * kDeg2Rad)};
-    float k = std::max(std::fabs(d.x), std::fabs(d.y));
-    return d / k;
-}
-
-}  // namespace
 
 PixelRect UiImage::screenRect(int sw, int sh) const {
     Vec2 screen{static_cast<float>(sw), static_cast<float>(sh)};
@@ -62,20 +50,7 @@ void UiImage::draw(DrawContext& ctx) const {
     if (ctx.cull(boundsOf(corners, 2))) return;
     float start = 90.f * (((fillOrigin % 4) + 4) % 4);
     float sweep = 360.f * fill;
-    float dir = fillClockwise ? 1.f : -1.f;
-    std::vector<float> angles{0};
-    for (float a = 45; a < sweep - 1e-3f; a += 45) angles.push_back(a);
-    angles.push_back(sweep);
-    Vec2 centre{(r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f};
-    auto vertex = [&](Vec2 q) {
-        Vec2 screen{centre.x + q.x * w * 0.5f, centre.y + q.y * h * 0.5f};
-        ctx.addVertex(toPixels.point(screen), tint, {(q.x + 1) * 0.5f, 1 - (q.y + 1) * 0.5f});
-    };
-    int base = static_cast<int>(ctx.verts.size());
-    vertex({0, 0});
-    for (float a : angles) vertex(squarePoint(start + dir * a));
-    for (int i = 1; i < static_cast<int>(angles.size()); ++i)
-        ctx.indices.insert(ctx.indices.end(), {base, base + i, base + i + 1});
+    ctx.addRadialFan(toPixels, {r.x0, r.y0, r.x1, r.y1}, start, sweep, fillClockwise, tint);
     if (t.tex) {
         SDL_SetTextureColorMod(t.tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(t.tex, 255);

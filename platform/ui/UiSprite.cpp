@@ -10,13 +10,6 @@ namespace cc {
 
 namespace {
 
-// Point on the square [-1, 1]^2 in the direction `deg` clockwise from the top.
-Vec2 squarePoint(float deg) {
-    Vec2 d{std::sin(deg * kDeg2Rad), std::cos(deg * kDeg2Rad)};
-    float k = std::max(std::fabs(d.x), std::fabs(d.y));
-    return d / k;
-}
-
 // Width over height of the sprite's art (1 when unknown).
 float artAspect(const DrawContext& ctx, const std::string& name) {
     const ArtSprite* s = ctx.art ? ctx.art->find(name) : nullptr;
@@ -119,7 +112,6 @@ void UiSprite::drawFilled(DrawContext& ctx, const Affine2& m, const UiBox& r, Co
     const float fill = clamp01(fillAmount);
     if (fill <= 0) return;
     const std::string& name = shownSprite();
-    const float w = r.width(), h = r.height();
     Texture t;
     if (!name.empty()) t = ctx.textures->sprite(name, longSidePx(m, r));
 
@@ -144,22 +136,7 @@ void UiSprite::drawFilled(DrawContext& ctx, const Affine2& m, const UiBox& r, Co
     Vec2 corners[4];
     mapCorners(m, {r.x0, r.y0, r.x1, r.y1}, corners);
     if (ctx.cull(boundsOf(corners, 4))) return;
-    const float dir = fillClockwise ? 1.f : -1.f;
-    float angles[12];
-    int count = 0;
-    angles[count++] = 0;
-    for (float a = 45; a < sweep - 1e-3f && count < 11; a += 45) angles[count++] = a;
-    angles[count++] = sweep;
-    const Vec2 centre = r.centre();
-    auto vertex = [&](Vec2 q) {
-        const Vec2 local{centre.x + q.x * w * 0.5f, centre.y + q.y * h * 0.5f};
-        ctx.addVertex(m.point(local), tint, {(q.x + 1) * 0.5f, 1 - (q.y + 1) * 0.5f});
-    };
-    const int base = static_cast<int>(ctx.verts.size());
-    vertex({0, 0});
-    for (int i = 0; i < count; ++i) vertex(squarePoint(start + dir * angles[i]));
-    for (int i = 1; i < count; ++i)
-        ctx.indices.insert(ctx.indices.end(), {base, base + i, base + i + 1});
+    ctx.addRadialFan(m, {r.x0, r.y0, r.x1, r.y1}, start, sweep, fillClockwise, tint);
     if (t.tex) {
         SDL_SetTextureColorMod(t.tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(t.tex, 255);
