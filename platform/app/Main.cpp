@@ -1,10 +1,11 @@
 // Entry point of the program: the window by default, --headless without one,
-// and the "prefs" command for the preference store.
+// the "prefs" command for the preference store and the "clock" command for the waits.
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/app/ClockCommand.h"
 #include "platform/app/FileRoles.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/Options.h"
@@ -30,6 +31,8 @@ int run(const std::vector<std::string>& args) {
                 return 0;
             case cc::Options::Mode::Prefs:
                 return cc::runPrefsCommand(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+            case cc::Options::Mode::Clock:
+                return cc::runClockCommand(o.dataDir, std::cout, std::cerr);
             case cc::Options::Mode::Headless:
                 cc::checkFileRoles(o);
                 return cc::HeadlessRunner::run(o, std::cout, std::cerr);

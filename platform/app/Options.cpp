@@ -96,6 +96,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             }
             continue;
         }
+        if (o.mode == Options::Mode::Clock) {
+            std::string flag = r.takeFlag();
+            if (flag != "--data-dir") throw UsageError("'clock' takes no arguments: '" + flag + "'");
+            o.dataDir = r.value(flag);
+            continue;
+        }
         std::string flag = r.takeFlag();
         if (flag == "--help" || flag == "-h") {
             r.noValue(flag);
@@ -115,6 +121,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!firstRunFlag.empty())
                 throw UsageError("option " + firstRunFlag + " cannot be used with 'prefs'");
             o.mode = Options::Mode::Prefs;
+            continue;
+        }
+        if (flag == "clock") {
+            if (!firstRunFlag.empty())
+                throw UsageError("option " + firstRunFlag + " cannot be used with 'clock'");
+            o.mode = Options::Mode::Clock;
             continue;
         }
         if (flag.rfind("-", 0) != 0) throw UsageError("unexpected argument '" + flag + "'");
@@ -166,7 +178,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + flag + "'");
         }
     }
-    if (o.mode != Options::Mode::Prefs)
+    if (o.mode != Options::Mode::Prefs && o.mode != Options::Mode::Clock)
         o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
     if (o.screenshotFrame && o.screenshotFile.empty())
         throw UsageError("--screenshot-frame needs --screenshot FILE");
@@ -178,6 +190,7 @@ Options parseOptions(const std::vector<std::string>& args) {
 std::string helpText() {
     return "Usage: cannonclimb [OPTION]...\n"
            "       cannonclimb [--data-dir DIR] prefs COMMAND...\n"
+           "       cannonclimb [--data-dir DIR] clock\n"
            "\n"
            "Runs Cannon Climb in a window, or without one with --headless.\n"
            "\n"
@@ -206,6 +219,7 @@ std::string helpText() {
            "  --version              show the version and exit\n"
            "\n"
            "  prefs COMMAND...       read or change the preference store ('prefs help')\n"
+           "  clock                  show the trusted time and the deadlines of the reward waits\n"
            "\n"
            "A value may follow its option as the next argument or after '=' (--stage=FILE);\n"
            "a value that starts with '-' needs the '=' form. No output file may be one of\n"

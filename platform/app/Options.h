@@ -15,7 +15,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct Options {
-    enum class Mode { Window, Headless, Prefs, Help, Version };
+    enum class Mode { Window, Headless, Prefs, Clock, Help, Version };
     Mode mode = Mode::Window;
 
     std::uint64_t seed = 1;
