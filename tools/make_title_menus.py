@@ -16,7 +16,6 @@ PURCHASES = [
     ("REVIVE", 1, 250, "SHOP_LIFE"),
     ("REVIVE", 5, 1000, "SHOP_LIVES"),
     ("HEADSTART", 1, 200, "SHOP_HEAD_START"),
-    ("CHARACTER_BOX", 1, 500, "SHOP_CHARACTER_BOX"),
 ]
 # Upgrades: level item, prices per level (its length is the top level), title and description.
 UPGRADES = [
@@ -140,7 +139,7 @@ def main_menu():
         switch("Sound", "ToggleSFX", "TITLE_SOUND", "sfxOn", "sfxOff", fixed((0.5, 0), (220, 72), (120, 150))),
         pill("Privacy", "OpenPrivacyPolicy", fixed((0.5, 0), (240, 60), (0, 60)), "#FFFFFF", term="TITLE_PRIVACY"),
         privacy,
-    ]
+    ] + reward_buttons()
     comp = {"type": "MainMenu", "LevelCompleteText": {"ref": "#levels"}, "m_playButton": {"ref": "#play"},
             "m_musicOn": {"ref": "#musicOn"}, "m_musicOff": {"ref": "#musicOff"},
             "m_sfxOn": {"ref": "#sfxOn"}, "m_sfxOff": {"ref": "#sfxOff"},
@@ -148,6 +147,77 @@ def main_menu():
     return menu_root("MainMenu", comp, children,
                      "The title menu: play (pressed by the built-in player), the shop, the upgrades, the music "
                      "and sound switches and the privacy page. Play waits until the game is prepared.")
+
+
+# --- Reward buttons (title gift and daily gift; the shop's box and wheel rows) -------------------
+GIFT_DELAYS = [(10, 1.0), (30, 1.5), (60, 2.0), (120, 2.5)]  # minutes to wait after a claim, factor
+DAILY_COINS = [50, 75, 100, 150, 0]  # days 1 to 5 (day 5: a free spin)
+BOX_PRICE = 300
+WHEEL_SPIN_PRICE = 150
+
+
+def round_button(name, action, pos, color, icon, term, extra, children):
+    return {"name": name, "components": [
+        fixed((0.5, 0.5), (104, 104), pos),
+        {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
+         "border": {"left": 50, "bottom": 50, "right": 50, "top": 50}, "color": color},
+        {"type": "UiButton", "action": action, "pressedScale": 0.92}] + extra, "children": [
+        {"name": "Icon", "components": [fixed((0.5, 0.5), (64, 64), (0, 8)),
+                                         {"type": "UiSprite", "sprite": icon, "raycastTarget": False}]},
+        label("Caption", term=term, size=22, r=fixed((0.5, 0), (110, 28), (0, -14)), outline=0)] + children}
+
+
+def reward_buttons():
+    gift_timer = {"type": "RewardTimer", "rewardKey": "GiftTimer"}
+    gift = round_button("Gift", "Claim", (-214, 0), "#FFD66B", "ui_wheel_face", "WHEEL_TITLE_GIFT",
+                        [gift_timer, {"type": "GiftButton", "m_timer": {"ref": "#giftTimer"},
+                                      "m_timerText": {"ref": "#giftTime"}, "m_adBacking": {"ref": "#giftVideo"},
+                                      "m_title": {"ref": "#giftTitle"},
+                                      "m_minuteDelays": [{"minuteDelays": m, "rewardModifier": f}
+                                                         for m, f in GIFT_DELAYS]}],
+                        [{"name": "Video", "id": "giftVideo", "components": [
+                            fixed((1, 1), (44, 34), (-8, -6)), {"type": "UiSprite", "sprite": "ui_pm_video",
+                                                                "raycastTarget": False}]},
+                         {"name": "Waiting", "id": "giftTitle", "active": False, "components": [fixed((0.5, 0.5), (1, 1))]},
+                         label("Time", text="0:00:00", size=20, color="#FFFFFF", outline=2,
+                               r=fixed((0.5, 1), (110, 26), (0, 10)), lid="giftTime")])
+    gift["id"] = "giftTimer"
+    daily_timer = {"type": "RewardTimer", "rewardKey": "FreeGiftTimer"}
+    daily = round_button("Daily Gift", "OpenFreeGift", (214, 0), "#FF8C9C", "ui_gift_box", "GIFT_DAILY",
+                         [daily_timer, {"type": "FreeGiftButton", "m_timer": {"ref": "#dailyTimer"},
+                                        "m_timerText": {"ref": "#dailyTime"}, "m_readyBadge": {"ref": "#dailyBadge"},
+                                        "m_coinRewards": DAILY_COINS, "m_hours": 20}],
+                         [{"name": "Badge", "id": "dailyBadge", "components": [
+                             fixed((1, 1), (30, 30), (-10, -10)), {"type": "UiSprite", "sprite": "ui_pill",
+                                                                   "color": "#F2405A", "raycastTarget": False}]},
+                          label("Time", text="0:00:00", size=20, color="#FFFFFF", outline=2,
+                                r=fixed((0.5, 1), (110, 26), (0, 10)), lid="dailyTime")])
+    daily["id"] = "dailyTimer"
+    return [gift, daily]
+
+
+def reward_shop_rows(first):
+    box = {"name": "Buy BOX_SHOP_TITLE", "components": [rect((0, 1), (0, 1)), {"type": "UiSprite", "color": "#FFFFFF"}],
+           "children": [
+               label("Title", term="BOX_SHOP_TITLE", size=30, align="MiddleLeft", r=rect((0, 0.5), (0.55, 1), (-20, 0), (10, 0))),
+               label("Owned", text="", size=28, align="MiddleLeft", color="#6A6380",
+                     r=rect((0, 0), (0.55, 0.5), (-20, 0), (10, 0)), lid="boxOwned"),
+               pill("Buy", "OpenCharacterBox", rect((0.58, 0.12), (0.98, 0.88)), "#FFD66B",
+                    extra=[{"type": "CharacterBoxButton", "m_cost": BOX_PRICE, "m_costText": {"ref": "#boxCost"},
+                            "m_ownedText": {"ref": "#boxOwned"}}],
+                    children=[{"name": "Coin", "components": [fixed((0, 0.5), (36, 36), (34, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
+                              label("Cost", text=str(BOX_PRICE), size=30, r=rect((0, 0), (1, 1), (-70, 0), (20, 3)), lid="boxCost")])]}
+    spin = {"name": "Buy WHEEL_SHOP_SPIN", "components": [rect((0, 1), (0, 1)), {"type": "UiSprite", "color": "#FFFFFF"}],
+            "children": [
+                label("Title", term="WHEEL_SHOP_SPIN", size=30, align="MiddleLeft", r=rect((0, 0.5), (0.55, 1), (-20, 0), (10, 0))),
+                {"name": "Icon", "components": [fixed((0, 0.25), (40, 40), (30, 0)),
+                                                 {"type": "UiSprite", "sprite": "ui_wheel_face", "raycastTarget": False}]},
+                pill("Buy", "OpenGacha", rect((0.58, 0.12), (0.98, 0.88)), "#FFD66B",
+                     extra=[{"type": "GachaButton", "m_cost": WHEEL_SPIN_PRICE, "m_costText": {"ref": "#spinCost"}}],
+                     children=[{"name": "Coin", "components": [fixed((0, 0.5), (36, 36), (34, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
+                               label("Cost", text=str(WHEEL_SPIN_PRICE), size=30, r=rect((0, 0), (1, 1), (-70, 0), (20, 3)), lid="spinCost")])]}
+    return [box, spin]
+# --- end of the reward buttons ---------------------------------------------------------------------
 
 
 def tutorial():
@@ -239,7 +309,7 @@ def main():
     write(os.path.join(out, "MainMenu.json"), main_menu())
     write(os.path.join(out, "Tutorial.json"), tutorial())
     write(os.path.join(out, "Shop.json"), shop_frame(
-        "Shop", "SHOP_HEADING", [purchase_row(i, *p) for i, p in enumerate(PURCHASES)],
+        "Shop", "SHOP_HEADING", [purchase_row(i, *p) for i, p in enumerate(PURCHASES)] + reward_shop_rows(len(PURCHASES)),
         "The coin shop: lives, head starts and character boxes for coins. Made by tools/make_title_menus.py.", 110))
     write(os.path.join(out, "Upgrades.json"), shop_frame(
         "Upgrades", "UPGRADE_HEADING", [upgrade_row(i, *u) for i, u in enumerate(UPGRADES)],
