@@ -210,7 +210,7 @@ def spin_wheel():
     ]}
     prize = {"name": "Prize", "id": "prize", "active": False, "components": [rect((0, 0), (1, 1))], "children": [
         dim(color="#2B2440B0"),
-        sprite("Rays", fixed((0.5, 0.55), (620, 620)), "ui_wheel_rays",
+        sprite("Rays", fixed((0.5, 0.55), (620, 620)), "ui_wheel_rays", color="#FFE14D",
                extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, 25]}]),
         panel("Card", fixed((0.5, 0.55), (420, 440)), children=[
             label("Heading", term="WHEEL_YOU_WON", size=44, r=rect((0, 1), (1, 1), (-40, 70), (0, -30), (0.5, 1))),
