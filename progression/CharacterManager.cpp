@@ -1,6 +1,7 @@
 // CharacterManager: the catalogue's lookups, the stored flags and the weighted unlock draw.
 #include "progression/CharacterManager.h"
 
+#include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "progression/InventoryManager.h"
 
@@ -26,6 +27,19 @@ int CharacterManager::NameHash(std::string_view name) {
 void CharacterManager::Start() {
     MonoSingleton::Start();
     KeepAliveOrDestroyDuplicate();
+    owedStored_ = world().prefs().GetInt(kOwedKey, 0) > 0;
+    if (owedStored_) ToUnlockCharacter = true;
+}
+
+void CharacterManager::Update() {
+    if (ToUnlockCharacter == owedStored_) return;
+    owedStored_ = ToUnlockCharacter;
+    PrefStore& store = world().prefs();
+    if (owedStored_)
+        store.SetInt(kOwedKey, 1);
+    else
+        store.DeleteKey(kOwedKey);
+    store.Save();
 }
 
 bool CharacterManager::Character::IsUnlocked() const {

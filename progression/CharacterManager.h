@@ -57,6 +57,9 @@ class CharacterManager : public MonoSingleton<CharacterManager> {
     std::string DefaultCharacter;       // owned by everyone, equipped until another one is
     std::vector<Character> Characters;  // the catalogue, in display order
     bool ToUnlockCharacter = false;     // the character menu owes an unlock presentation
+    // ToUnlockCharacter is kept in the store under this key (set when the flag is raised,
+    // removed when it is cleared), so a prize won just before the game closes is still owed.
+    static constexpr const char* kOwedKey = "ToUnlockCharacter";
 
     static void Fields(FieldList<CharacterManager>& f);
 
@@ -64,6 +67,7 @@ class CharacterManager : public MonoSingleton<CharacterManager> {
     static int NameHash(std::string_view name);
 
     void Start() override;
+    void Update() override;
 
     bool IsUnlocked(const Character& c) const;
     int GetEquippedCharacterHash() const;
@@ -87,6 +91,7 @@ class CharacterManager : public MonoSingleton<CharacterManager> {
 
   private:
     const TemplateRef* VisualOf(const Character* c) const;
+    bool owedStored_ = false;
 };
 
 }  // namespace cc

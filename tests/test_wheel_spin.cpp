@@ -189,3 +189,50 @@ TEST_F(Wheel, ASmallDragOnlyTurnsTheWheel) {
 
 }  // namespace
 }  // namespace cc
+
+namespace cc {
+namespace {
+
+// The character segment: the wheel owes a character to the character menu (kept in the store,
+// so closing the game first loses nothing) and closes to the title.
+TEST_F(Wheel, TheCharacterSegmentIsOwedToTheCharacterMenuAndKeptInTheStore) {
+    seed(0);
+    {
+        TitleGame g(dataDir());
+        ASSERT_TRUE(g.waitFor(M::MAIN));
+        SpinWheelPopup* w = SpinWheelPopup::Open(g.w, 1, false);
+        ASSERT_TRUE(g.waitFor(M::SPIN_WHEEL));
+        int character = -1;
+        for (std::size_t i = 0; i < w->m_currencyRewards.size(); ++i)
+            if (w->m_currencyRewards[i].m_type == INV::CHARACTER_BOX)
+                character = static_cast<int>(i);
+        ASSERT_GE(character, 0);
+        EXPECT_EQ(w->m_currencyRewards[character].m_currentQty, 1);
+        // Stop the wheel on the character segment: its window's middle under the pointer.
+        const Vec2 win = w->m_currencyRewards[character].m_winAngle;
+        const float mid = win.x > win.y ? (win.x + win.y + 360) / 2 : (win.x + win.y) / 2;
+        ASSERT_TRUE(g.press("Spin"));
+        g.step(30);
+        ASSERT_TRUE(w->m_spinning);
+        w->m_maxSpeedTimer = 0;
+        w->m_speed = 10.5f;  // the next frame stops it
+        w->m_spinWheel->setLocalRotation(mid + 180);
+        g.step();
+        EXPECT_TRUE(CharacterManager::InstanceIn(g.w)->ToUnlockCharacter);
+        EXPECT_TRUE(g.waitFor(M::MAIN));
+        EXPECT_EQ(g.menus().GetActiveMenuCount(), 1);
+        g.step();
+    }
+    PrefStore stored(dataDir());
+    EXPECT_EQ(stored.GetInt(CharacterManager::kOwedKey), 1);
+    TitleGame again(dataDir());
+    again.step(2);
+    CharacterManager* cm = CharacterManager::InstanceIn(again.w);
+    EXPECT_TRUE(cm->ToUnlockCharacter);
+    cm->ToUnlockCharacter = false;  // the character menu presented it
+    again.step();
+    EXPECT_FALSE(PrefStore(dataDir()).HasKey(CharacterManager::kOwedKey));
+}
+
+}  // namespace
+}  // namespace cc
