@@ -236,9 +236,9 @@ def spin_wheel():
              bid="spin", label_size=44),
         pill("Pay Spin", "PayForSpin", fixed((0.5, 0.18), (320, 110)), "#FFD66B", bid="pay", active=False,
              tag="AutoPlayPress", children=[
-                 label("Label", term="WHEEL_SPIN", size=40, align="MiddleLeft", r=rect((0, 0), (0.55, 1), (-30, 0), (30, 3))),
-                 sprite("Coin", fixed((0.55, 0.5), (44, 44), (10, 0)), "ui_coin"),
-                 label("Cost", text="150", size=36, align="MiddleLeft", r=rect((0.62, 0), (1, 1), (-10, 0), (0, 3)),
+                 label("Label", term="WHEEL_SPIN", size=40, align="MiddleRight", r=rect((0, 0), (0.5, 1), (-30, 0), (15, 3))),
+                 sprite("Coin", fixed((0.6, 0.5), (44, 44), (0, 0)), "ui_coin"),
+                 label("Cost", text="150", size=36, align="MiddleLeft", r=rect((0.68, 0), (1, 1), (-10, 0), (0, 3)),
                        lid="cost")]),
         label("Hint", term="WHEEL_HINT", size=24, color="#FFFFFF", outline=2, r=rect((0, 0.07), (1, 0.11), (-40, 0))),
         {"name": "Close", "id": "close", "components": [
@@ -276,7 +276,7 @@ def free_gift():
     for d in range(5):
         x = (d - 2) * 84
         days.append({"name": f"Day {d + 1}", "components": [
-            fixed((0.5, 1), (76, 100), (x, -150)),
+            fixed((0.5, 1), (76, 104), (x, -178)),
             {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
              "border": {"left": 20, "bottom": 20, "right": 20, "top": 20}, "color": "#E4E4EC", "raycastTarget": False}],
             "children": [
@@ -286,21 +286,21 @@ def free_gift():
                      "border": {"left": 20, "bottom": 20, "right": 20, "top": 20}, "color": "#FFC933",
                      "raycastTarget": False}]},
                 sprite("Icon", fixed((0.5, 0.5), (40, 40), (0, 20)), "ui_gift_box" if d == 4 else "ui_coin"),
-                label("Day", term="GIFT_DAY", size=18, r=fixed((0.5, 0.5), (72, 22), (0, -22))),
-                label("Number", text=str(d + 1), size=22, r=fixed((0.5, 0.5), (72, 24), (0, -40)))]})
+                label("Day", term="GIFT_DAY", size=17, r=fixed((0.5, 0.5), (72, 20), (0, -14))),
+                label("Number", text=str(d + 1), size=24, r=fixed((0.5, 0.5), (72, 26), (0, -36)))]})
     card = panel("Card", fixed((0.5, 0.5), (480, 640)), children=[
         label("Heading", term="GIFT_HEADING", size=46, r=rect((0, 1), (1, 1), (-40, 70), (0, -28), (0.5, 1))),
-        label("Sub", term="GIFT_SUB", size=24, color="#6A6380", r=rect((0, 1), (1, 1), (-40, 34), (0, -92), (0.5, 1))),
+        label("Sub", term="GIFT_SUB", size=22, color="#6A6380", r=rect((0, 1), (1, 1), (-50, 30), (0, -90), (0.5, 1))),
     ] + days + [
         {"name": "Coin Prize", "id": "coinPrize", "components": [fixed((0.5, 0.5), (300, 220), (0, -10))], "children": [
-            sprite("Rays", fixed((0.5, 0.5), (260, 260), (0, 20)), "ui_wheel_rays", color="#FFE14D",
+            sprite("Rays", fixed((0.5, 0.5), (230, 230), (0, 24)), "ui_wheel_rays", color="#FFE14D",
                    extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, 20]}]),
             sprite("Coin", fixed((0.5, 0.5), (130, 130), (0, 30)), "ui_coin"),
             label("Amount", text="0", size=54, color="#FFFFFF", outline=4, r=fixed((0.5, 0.5), (280, 64), (0, -70)),
                   lid="giftQty")]},
         {"name": "Wheel Prize", "id": "wheelPrize", "active": False, "components": [fixed((0.5, 0.5), (300, 220), (0, -10))],
          "children": [
-            sprite("Rays", fixed((0.5, 0.5), (260, 260), (0, 20)), "ui_wheel_rays", color="#CBB1FB",
+            sprite("Rays", fixed((0.5, 0.5), (230, 230), (0, 24)), "ui_wheel_rays", color="#CBB1FB",
                    extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, 20]}]),
             sprite("Wheel", fixed((0.5, 0.5), (150, 150), (0, 30)), "ui_wheel_face",
                    extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, -30]}]),
@@ -352,9 +352,9 @@ def character_box():
         label("Amount", text="0", size=54, color="#FFFFFF", outline=4, r=fixed((0.5, 0.5), (280, 64), (0, -70)),
               lid="boxQty", active=False),
         pill("Open", "Open", fixed((0.5, 0), (300, 100), (0, 72)), "#FFD66B", bid="open", tag="AutoPlayPress", children=[
-            label("Label", term="BOX_OPEN", size=38, align="MiddleLeft", r=rect((0, 0), (0.55, 1), (-30, 0), (34, 3))),
-            sprite("Coin", fixed((0.55, 0.5), (42, 42), (14, 0)), "ui_coin"),
-            label("Cost", text="300", size=34, align="MiddleLeft", r=rect((0.63, 0), (1, 1), (-10, 0), (0, 3)), lid="boxCost")]),
+            label("Label", term="BOX_OPEN", size=38, align="MiddleRight", r=rect((0, 0), (0.5, 1), (-30, 0), (15, 3))),
+            sprite("Coin", fixed((0.6, 0.5), (42, 42), (0, 0)), "ui_coin"),
+            label("Cost", text="300", size=34, align="MiddleLeft", r=rect((0.68, 0), (1, 1), (-10, 0), (0, 3)), lid="boxCost")]),
         pill("Close", "PopOffMenu", fixed((0.5, 0), (260, 96), (0, 72)), "#7FE8AC", term="BOX_GREAT", bid="boxClose",
              tag="AutoPlayPress", active=False),
     ])
