@@ -147,5 +147,16 @@ TEST_F(ClockCommand, ShowsTheTrustedTimeAndEveryStoredWait) {
     EXPECT_FALSE(after.HasKey(TrustedClock::kAnchorKey));
 }
 
+class ClockProgram : public testing_support::ProgramTest {};
+
+TEST_F(ClockProgram, TheSubcommandReadsTheStoreAndTakesNoRunOptions) {
+    auto ok = run({"--data-dir", path("d"), "clock"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_NE(ok.out.find("trusted time: "), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("time server:  none set"), std::string::npos) << ok.out;
+    EXPECT_EQ(run({"clock", "--frames", "3"}).exitCode, 2);
+    EXPECT_EQ(run({"--headless", "clock"}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace cc
