@@ -56,7 +56,8 @@ class CharacterMenuTest : public testing_support::ProgramTest {
     int stored(const std::string& key, int def = -1) {
         return PrefStore(dataDir()).GetInt(key, def);
     }
-    void seed(int coins, const std::vector<std::string>& owned = {}, const std::string& equip = "") {
+    void seed(int coins, const std::vector<std::string>& owned = {},
+              const std::string& equip = "") {
         PrefStore p(dataDir());
         p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
         p.SetInt("CURRENCY", coins);
@@ -120,7 +121,7 @@ TEST_F(CharacterMenuTest, ADragSnapsToWholeCharactersAndTicksOncePerCharacterPas
         float slots;
         int moved;
     };
-    const Case cases[] = {{0.25f, 0}, {0.47f, 1}, {0.8f, 1}, {1.2f, 1},  {1.6f, 2},
+    const Case cases[] = {{0.25f, 0}, {0.47f, 1}, {0.8f, 1},   {1.2f, 1},   {1.6f, 2},
                           {2.3f, 2},  {-0.3f, 0}, {-0.6f, -1}, {-1.7f, -2}, {-2.55f, -3}};
     seed(0);
     auto g = open();
@@ -201,7 +202,8 @@ TEST_F(CharacterMenuTest, BuyingSpendsExactlyThePriceAndUnlocksAndTooFewCoinsCha
         int coins;
         bool bought;
     };
-    for (const Case c : {Case{1000, true}, Case{price, true}, Case{price - 1, false}, Case{0, false}}) {
+    for (const Case c :
+         {Case{1000, true}, Case{price, true}, Case{price - 1, false}, Case{0, false}}) {
         SCOPED_TRACE(std::to_string(c.coins) + " coins");
         std::filesystem::remove_all(dataDir());
         seed(c.coins);
@@ -233,10 +235,11 @@ TEST_F(CharacterMenuTest, AWheelPrizeRollsTheShortWayToTheCharacterAndClearsTheF
         std::string prize;
         int steps;  // signed: towards the next character
     };
-    const std::vector<std::string> all = {"Panda", "Cat", "Frog", "Chick", "Melon", "Robot",
-                                          "Ninja", "Astronaut", "Bee", "Ladybug", "Penguin",
-                                          "Owl", "Alien", "Donut", "Snowball"};
-    const Case cases[] = {{"Bubblegum", "Snowball", -1}, {"Panda", "Ladybug", -7}, {"Panda", "Bee", 8}};
+    const std::vector<std::string> all = {"Panda",   "Cat",   "Frog",      "Chick", "Melon",
+                                          "Robot",   "Ninja", "Astronaut", "Bee",   "Ladybug",
+                                          "Penguin", "Owl",   "Alien",     "Donut", "Snowball"};
+    const Case cases[] = {
+        {"Bubblegum", "Snowball", -1}, {"Panda", "Ladybug", -7}, {"Panda", "Bee", 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.equipped + " to " + c.prize);
         std::filesystem::remove_all(dataDir());
@@ -272,8 +275,8 @@ std::string SessionScript() {
     const float y = kStageY;
     std::string s = inputScriptHeader() + "\n";
     auto line = [&](int f, const char* e, float x, float yy) {
-        s += "{\"f\": " + std::to_string(f) + ", \"e\": \"" + e + "\", \"x\": " + std::to_string(x) +
-             ", \"y\": " + std::to_string(yy) + "}\n";
+        s += "{\"f\": " + std::to_string(f) + ", \"e\": \"" + e +
+             "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(yy) + "}\n";
     };
     line(200, "pointer_down", 270, 217);  // the title's Characters button
     line(202, "pointer_up", 270, 217);
@@ -300,7 +303,8 @@ TEST_F(CharacterMenuTest, AScriptedSessionFromTheTitleEquipsTheThirdCharacterAnd
     TitleGame g(dataDir());
     size_t next = 0;
     for (int frame = 0; frame < 700; ++frame) {
-        while (next < script.size() && script[next].frame <= frame) g.w.input().apply(script[next++]);
+        while (next < script.size() && script[next].frame <= frame)
+            g.w.input().apply(script[next++]);
         g.step();
     }
     EXPECT_EQ(stored("CHARACTER_EQUIPPED_ID", 0), CharacterManager::NameHash("Frog"));
@@ -312,8 +316,9 @@ TEST_F(CharacterMenuTest, AScriptedSessionFromTheTitleEquipsTheThirdCharacterAnd
     // The program plays the same file: the run it starts wears the same character.
     std::filesystem::remove_all(dataDir());
     seed(0, {"Frog"});
-    const testing_support::RunResult r = run({"--headless", "--data-dir", dataDir(), "--input", path("session.txt"),
-                             "--frames", "700", "--screenshot", path("run.png")});
+    const testing_support::RunResult r =
+        run({"--headless", "--data-dir", dataDir(), "--input", path("session.txt"), "--frames",
+             "700", "--screenshot", path("run.png")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(stored("CHARACTER_EQUIPPED_ID", 0), CharacterManager::NameHash("Frog"));
     EXPECT_TRUE(std::filesystem::exists(path("run.png")));

@@ -230,13 +230,13 @@ def interface():
     children = [
         label("Heading", term="CHARMENU_HEADING", size=44, color="#FFFFFF", outline=3,
               r=rect((0.5, 1), (0.5, 1), (300, 60), (0, -136))),
-        coin_row(fixed((1, 1), (180, 56), (-100, -58))),
+        coin_row(fixed((1, 1), (170, 56), (-95, -58))),
         pill("Back", "PopOffMenu", fixed((0, 1), (140, 64), (86, -58)), "#A3DEF9", term="CHARMENU_BACK", bid="back",
              label_size=28),
         {"name": "Title Buttons", "id": "titleButtons", "components": [rect((0, 0), (1, 1))], "children": [
-            pill("Shop", "PushMenu", fixed((0, 1), (140, 64), (86, -58)), "#FFD66B", term="CHARMENU_SHOP", label_size=28,
+            pill("Shop", "PushMenu", fixed((0, 1), (128, 64), (78, -58)), "#FFD66B", term="CHARMENU_SHOP", label_size=28,
                  extra=[{"type": "MenuButton", "m_menu": "SHOP"}]),
-            pill("Upgrades", "PushMenu", fixed((1, 1), (160, 64), (-96, -136)), "#A3DEF9", term="CHARMENU_UPGRADES",
+            pill("Upgrades", "PushMenu", fixed((0, 1), (150, 64), (226, -58)), "#A3DEF9", term="CHARMENU_UPGRADES",
                  label_size=26, extra=[{"type": "MenuButton", "m_menu": "UPGRADE_SCREEN"}])]},
         card,
         label("Status", term="CHARMENU_OWNED", size=28, color="#FFF7E8", outline=2,
