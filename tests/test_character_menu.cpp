@@ -13,11 +13,17 @@
 #include "TitleGame.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/InputScript.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSprite.h"
 #include "progression/CharacterManager.h"
+#include "ui/CharacterButton.h"
 #include "ui/CharacterDisplay.h"
 #include "ui/CharacterMenu.h"
 #include "ui/MenuAudio.h"
+#include "ui/ScrollRectSnap.h"
 #include "ui/TitleMenuChoice.h"
 
 namespace cc {
@@ -335,6 +341,67 @@ TEST_F(CharacterMenuTest, TheBuiltInPlayerPlaysFromTheCharacterMenuAsTheTitle) {
     }
     EXPECT_NE(CharacterBall::InstanceIn(g->w), nullptr) << "play was pressed and a run began";
     EXPECT_EQ(g->menus().GetActiveMenuCount(), 0);
+}
+
+}  // namespace
+}  // namespace cc
+
+namespace cc {
+namespace {
+
+TEST_F(CharacterMenuTest, TheFlatListComesToRestOnOneCharacterAndOffersOnlyUnlockedOnes) {
+    seed(0, {"Cat"});
+    TitleGame g(dataDir());
+    g.step();
+    // Five entries 120 points apart in a panel; the list rests with one entry on the centre.
+    GameObject& canvas = g.w.CreateObject("List Canvas");
+    canvas.AddComponent<UiCanvas>();
+    GameObject& mid = g.w.CreateObject("Center", &canvas);
+    mid.AddComponent<UiRect>().setFixed({0.5f, 0.5f}, {10, 10});
+    GameObject& panelObj = g.w.CreateObject("Panel", &canvas);
+    UiRect& panel = panelObj.AddComponent<UiRect>();
+    panel.setFixed({0.5f, 0.5f}, {10, 10});
+    const char* names[] = {"Bubblegum", "Panda", "Cat", "Frog", "Chick"};
+    std::vector<CharacterButton*> entries;
+    for (int i = 0; i < 5; ++i) {
+        GameObject& o = g.w.CreateObject(names[i], &panelObj);
+        o.AddComponent<UiRect>().setFixed({0.5f, 0.5f}, {100, 100}, {120.f * i, 0});
+        UiSprite& icon = o.AddComponent<UiSprite>();
+        o.AddComponent<UiButton>();
+        CharacterButton& b = o.AddComponent<CharacterButton>();
+        b.m_icon = &icon;
+        b.SetCharacterName(names[i], nullptr);
+        entries.push_back(&b);
+    }
+    ScrollRectSnap& snap = canvas.AddComponent<ScrollRectSnap>();
+    snap.panel = &panel;
+    snap.center = mid.GetComponent<UiRect>();
+    snap.UpdateButtons(3);
+    g.step();
+    EXPECT_FLOAT_EQ(panel.anchoredPosition.x, -360) << "jumps straight to the entry asked for";
+    EXPECT_EQ(snap.snapToIdx, -1);
+    snap.ScrollToNext();
+    snap.ScrollToNext();  // kept within the list
+    g.step(60);
+    EXPECT_NEAR(panel.anchoredPosition.x, -480, 0.5f);
+    snap.ScrollToPrevious();
+    snap.ScrollToPrevious();
+    g.step(60);
+    EXPECT_NEAR(panel.anchoredPosition.x, -240, 0.5f);
+    // Let go half-way between two entries: the later one wins the tie.
+    snap.StartDrag();
+    panel.anchoredPosition.x = -300;
+    g.step(5);
+    EXPECT_FLOAT_EQ(panel.anchoredPosition.x, -300) << "a dragged list is left alone";
+    snap.EndDrag();
+    g.step(60);
+    EXPECT_NEAR(panel.anchoredPosition.x, -360, 0.5f);
+    EXPECT_EQ(snap.GetLockedItem(), 3);
+    // Entries show their character and take presses only when it is unlocked.
+    EXPECT_EQ(entries[2]->m_icon->sprite, "ball_cat");
+    const bool usable[] = {true, false, true, false, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(entries[i]->m_button->interactable, usable[i]) << names[i];
 }
 
 }  // namespace
