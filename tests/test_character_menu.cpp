@@ -72,14 +72,14 @@ class CharacterMenuTest : public testing_support::ProgramTest {
         ASSERT_TRUE(p.Save());
     }
     // The game with the character menu as the title, sounds heard by `sounds`.
-    std::unique_ptr<TitleGame> open(bool owedPrize = false) {
+    std::unique_ptr<TitleGame> open(bool owedPrize = false, M until = M::MAIN) {
         auto g = std::make_unique<TitleGame>(dataDir());
         TitleMenuChoice::Apply(g->w, M::CHARACTERS);
         GameObject& ear = g->w.CreateObject("Ear");
         sounds = &ear.AddComponent<HeardSounds>();
         g->w.setSingleton(typeid(MenuAudio), sounds);
         if (owedPrize) CharacterManager::InstanceIn(g->w)->ToUnlockCharacter = true;
-        EXPECT_TRUE(g->waitFor(M::MAIN));
+        EXPECT_TRUE(g->waitFor(until));
         return g;
     }
     static CharacterMenu& menu(TitleGame& g) {
@@ -330,17 +330,42 @@ TEST_F(CharacterMenuTest, AScriptedSessionFromTheTitleEquipsTheThirdCharacterAnd
     EXPECT_TRUE(std::filesystem::exists(path("run.png")));
 }
 
-TEST_F(CharacterMenuTest, TheBuiltInPlayerPlaysFromTheCharacterMenuAsTheTitle) {
-    seed(0);
-    auto g = open();
+TEST_F(CharacterMenuTest, OnAFreshInstallTheTutorialOpensAboveItAndTheBuiltInPlayerGetsToARun) {
+    // Nothing stored: the tutorial has never been seen, and the title offers it.
+    auto g = open(false, M::TUTORIAL);
+    ASSERT_EQ(g->menus().GetActiveMenuCount(), 2);
     MenuPilot pilot(g->w);
-    for (int i = 0; i < 600 && !CharacterBall::InstanceIn(g->w); ++i) {
+    for (int i = 0; i < 900 && !CharacterBall::InstanceIn(g->w); ++i) {
         if (pilot.Drives())
             for (const InputEvent& e : pilot.NextEvents()) g->w.input().apply(e);
         g->step();
     }
     EXPECT_NE(CharacterBall::InstanceIn(g->w), nullptr) << "play was pressed and a run began";
     EXPECT_EQ(g->menus().GetActiveMenuCount(), 0);
+    EXPECT_EQ(stored("TUTORIAL_LEVEL_SEEN", 0), 1);
+}
+
+TEST_F(CharacterMenuTest, TheSwitchesStoreTheirStateShowTheirIconsAndSetTheMix) {
+    seed(0);
+    auto g = open();
+    struct Case {
+        const char* button;
+        int music, sfx;
+        const char* snapshot;
+    };
+    const Case cases[] = {{"Music", 1, 0, "PauseMenuSFXOnly"},
+                          {"Sound", 1, 1, "Ads"},
+                          {"Music", 0, 1, "PauseMenuMusicOnly"},
+                          {"Sound", 0, 0, "PauseMenu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(g->press(c.button));
+        EXPECT_EQ(stored("DISABLED_MUSIC", 0), c.music);
+        EXPECT_EQ(stored("DISABLED_SFX", 0), c.sfx);
+        EXPECT_EQ(sounds->snapshot, c.snapshot);
+        EXPECT_EQ(g->inMenu("Music")->find("On")->activeSelf(), c.music == 0);
+        EXPECT_EQ(g->inMenu("Sound")->find("Off")->activeSelf(), c.sfx == 1);
+    }
 }
 
 }  // namespace
