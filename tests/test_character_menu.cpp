@@ -19,6 +19,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSprite.h"
 #include "progression/CharacterManager.h"
+#include "run/FollowBall.h"
 #include "ui/CharacterButton.h"
 #include "ui/CharacterDisplay.h"
 #include "ui/CharacterMenu.h"
@@ -343,6 +344,24 @@ TEST_F(CharacterMenuTest, OnAFreshInstallTheTutorialOpensAboveItAndTheBuiltInPla
     EXPECT_NE(CharacterBall::InstanceIn(g->w), nullptr) << "play was pressed and a run began";
     EXPECT_EQ(g->menus().GetActiveMenuCount(), 0);
     EXPECT_EQ(stored("TUTORIAL_LEVEL_SEEN", 0), 1);
+}
+
+TEST_F(CharacterMenuTest, FromTheTitleMenuItOpensOverTheWorldsViewAndBackRestoresBoth) {
+    seed(0);
+    TitleGame g(dataDir());
+    ASSERT_TRUE(g.waitFor(M::MAIN));
+    GameObject& rig = FollowBall::InstanceIn(g.w)->gameObject();
+    ASSERT_TRUE(g.press("Characters"));
+    ASSERT_TRUE(g.waitFor(M::CHARACTERS));
+    EXPECT_FALSE(rig.activeSelf()) << "the stage's camera shows the menu, not the play field";
+    EXPECT_TRUE(g.inMenu("Back")->activeSelf());
+    EXPECT_FALSE(g.inMenu("Title Buttons")->activeSelf())
+        << "shop and upgrades belong to the title";
+    ASSERT_TRUE(g.press("Back"));
+    ASSERT_TRUE(g.waitFor(M::MAIN));
+    EXPECT_EQ(g.menus().GetActiveMenuCount(), 1);
+    EXPECT_TRUE(rig.activeSelf());
+    EXPECT_TRUE(g.menus().GetActiveMenu()->gameObject().activeInHierarchy());
 }
 
 TEST_F(CharacterMenuTest, TheSwitchesStoreTheirStateShowTheirIconsAndSetTheMix) {
