@@ -257,7 +257,8 @@ def interface():
              label_size=26),
         privacy,
     ]
-    return {"name": "Interface", "components": [{"type": "UiCanvas", "sortingOrder": 5}], "children": children}
+    return {"name": "Interface", "id": "interface", "components": [{"type": "UiCanvas", "sortingOrder": 5}, {"type": "UiGroup"}],
+            "children": children}
 
 
 def stage():
@@ -299,6 +300,7 @@ def menu():
         "m_statusText": {"ref": "#status"}, "m_equippedBadge": {"ref": "#equipped"},
         "m_backButton": {"ref": "#back"}, "m_titleButtons": {"ref": "#titleButtons"},
         "m_playButton": {"ref": "#play"}, "m_privacyPage": {"ref": "#privacy"},
+        "m_interfaceGroup": {"ref": "#interface"},
     }
     return {"name": "CharacterMenu", "position": STAGE_AT,
             "comment": "The character menu: the carousel stage (its own camera, far beside the play field) and its "

@@ -6,8 +6,10 @@
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Tween.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiContext.h"
+#include "platform/ui/UiGroup.h"
 #include "platform/ui/UiLabel.h"
 #include "progression/InventoryManager.h"
 #include "progression/MissionManager.h"
@@ -64,7 +66,8 @@ void CharacterMenu::Fields(FieldList<CharacterMenu>& f) {
         .add("m_backButton", &CharacterMenu::m_backButton)
         .add("m_titleButtons", &CharacterMenu::m_titleButtons)
         .add("m_playButton", &CharacterMenu::m_playButton)
-        .add("m_privacyPage", &CharacterMenu::m_privacyPage);
+        .add("m_privacyPage", &CharacterMenu::m_privacyPage)
+        .add("m_interfaceGroup", &CharacterMenu::m_interfaceGroup);
 }
 
 CC_COMPONENT(CharacterMenu)
@@ -111,6 +114,8 @@ void CharacterMenu::TitleLoaded() {
     UpdateButtons();
     if (UiLabel* play = m_playButtonText.get()) play->setTerm("CHARMENU_PLAY");
     Show(m_privacyPage, false);
+    if (UiGroup* group = m_interfaceGroup.get())
+        Tween::Fade(*group, 1, 0.3f).from(0.f).ease(Ease::OutSine).unscaled().play(*this);
     StartCoroutine(ShowTutorial());
 }
 

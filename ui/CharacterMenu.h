@@ -33,6 +33,7 @@ class CharacterDisplay;
 class CharacterMenuMaterials;
 class CharacterPurchaseButton;
 class UiButton;
+class UiGroup;
 class UiLabel;
 
 class CharacterMenu : public GameMenu {
@@ -97,6 +98,7 @@ class CharacterMenu : public GameMenu {
     Ref<GameObject> m_titleButtons;   // shown while this menu is the title (bottom of the stack)
     Ref<UiButton> m_playButton;       // interactable once the game is prepared
     Ref<GameObject> m_privacyPage;    // the privacy page (hidden until asked for)
+    Ref<UiGroup> m_interfaceGroup;    // fades the buttons in as the menu opens
 
     static void Fields(FieldList<CharacterMenu>& f);  // in the .cpp
 
