@@ -135,6 +135,12 @@ def main_menu():
              extra=[{"type": "MenuButton", "m_menu": "SHOP"}]),
         pill("Upgrades", "PushMenu", fixed((0.5, 0.5), (220, 84), (120, -190)), "#A3DEF9", term="TITLE_UPGRADES",
              extra=[{"type": "MenuButton", "m_menu": "UPGRADE_SCREEN"}]),
+        # The character menu: its icon wears the equipped character.
+        pill("Characters", "PushMenu", fixed((0.5, 0.5), (300, 56), (0, -263)), "#CBB1FB",
+             extra=[{"type": "MenuButton", "m_menu": "CHARACTERS"}, {"type": "CharactersButton", "m_icon": {"ref": "#charIcon"}}],
+             children=[{"name": "Icon", "id": "charIcon", "components": [fixed((0, 0.5), (44, 44), (40, 0)),
+                                                                          {"type": "UiSprite", "sprite": "ball_default", "preserveAspect": True, "raycastTarget": False}]},
+                       label("Label", term="CHARMENU_BUTTON", size=30, r=rect((0, 0), (1, 1), (-110, 0), (26, 3)))]),
         switch("Music", "ToggleMusic", "TITLE_MUSIC", "musicOn", "musicOff", fixed((0.5, 0), (220, 72), (-120, 150))),
         switch("Sound", "ToggleSFX", "TITLE_SOUND", "sfxOn", "sfxOff", fixed((0.5, 0), (220, 72), (120, 150))),
         pill("Privacy", "OpenPrivacyPolicy", fixed((0.5, 0), (240, 60), (0, 60)), "#FFFFFF", term="TITLE_PRIVACY"),
