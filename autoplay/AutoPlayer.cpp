@@ -245,6 +245,7 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
         }
         if (!ghost)
             for (const Item& so : field.solids) {
+                if (!field.ActiveAt(so, frame)) continue;
                 if (field.ShapeAt(so, frame).Distance(p) < r + kSolidMargin) {
                     f.blocked = true;
                     return f;
@@ -403,7 +404,7 @@ bool AutoPlayer::StillScene(const Barrel& held, const CharacterBall& ball) const
     if (field.forecast().Moves(held.gameObject())) return false;
     for (const auto* items : {&field.zones, &field.finishes, &field.solids})
         for (const Item& it : *items)
-            if (it.moves) return false;
+            if (it.moves || it.switcher) return false;
     return true;
 }
 
