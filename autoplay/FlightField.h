@@ -77,7 +77,7 @@ class FlightField {
     // Whether the item is there after `frames` more frames, or within a few frames of it (a
     // switched solid is kept a little longer on each side: its beat is read at today's rate).
     bool ActiveAt(const Item& item, int frames) const;
-    static constexpr int kSwitchMargin = 3;
+    static constexpr int kSwitchMargin = 2;
     PoseForecast& forecast() { return forecast_; }
     // The ball's gravity (the world's times the ball body's scale).
     Vec2 gravity() const { return gravity_; }
