@@ -7,6 +7,7 @@
 
 #include "platform/app/FileRoles.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/LevelsCommand.h"
 #include "platform/app/Options.h"
 #include "platform/app/PrefsCommand.h"
 #include "platform/sdl/SdlWindow.h"
@@ -30,6 +31,8 @@ int run(const std::vector<std::string>& args) {
                 return 0;
             case cc::Options::Mode::Prefs:
                 return cc::runPrefsCommand(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+            case cc::Options::Mode::Levels:
+                return cc::runLevelsCommand(o.levelsArgs, std::cout, std::cerr);
             case cc::Options::Mode::Headless:
                 cc::checkFileRoles(o);
                 return cc::HeadlessRunner::run(o, std::cout, std::cerr);
