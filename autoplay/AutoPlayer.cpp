@@ -31,6 +31,8 @@ using Item = FlightField::Item;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kSkin = 0.01f;         // the physics' polygon skin: boxes touch this much early
 constexpr float kSolidMargin = 0.02f;  // a solid counts as touched this much early
+// A moving hazard is given this much more room: its forecast runs at today's world rate.
+constexpr float kHazardMargin = 0.15f;
 constexpr float kAheadMargin = 0.3f;   // catch zones grow by this for the no-press test
 constexpr float kFallAway = 15;        // a flight this far below its start is lost
 constexpr float kDefaultBallRadius = 0.3f;
@@ -246,7 +248,8 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
         if (!ghost)
             for (const Item& so : field.solids) {
                 if (!field.ActiveAt(so, frame)) continue;
-                if (field.ShapeAt(so, frame).Distance(p) < r + kSolidMargin) {
+                const float room = r + kSolidMargin + (so.deadly && so.moves ? kHazardMargin : 0);
+                if (field.ShapeAt(so, frame).Distance(p) < room) {
                     f.blocked = true;
                     return f;
                 }

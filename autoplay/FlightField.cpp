@@ -98,6 +98,7 @@ FlightField::Item& FlightField::add(std::vector<Item>& list) {
     it.pickup = nullptr;
     it.now = Shape{};
     it.moves = false;
+    it.deadly = false;
     it.switcher = nullptr;
     it.active = true;
     it.activeAhead.clear();
@@ -135,6 +136,10 @@ void FlightField::fill(const CharacterBall& ball) {
     auto item = [this](const Collider2D& c, Item& it) {
         it.collider = &c;
         it.moves = forecast_.Moves(c.gameObject());
+        const GameObject& o = c.gameObject();
+        it.deadly = o.compareTag(CharacterBall::kTagHazard) ||
+                    o.compareTag(CharacterBall::kTagHazardFire) ||
+                    o.compareTag(CharacterBall::kTagHazardSharp);
         return ShapeOf(c, c.gameObject().worldMatrix(), it.now);
     };
     // Whether the item just added stays: a dropped one goes back to the spares.

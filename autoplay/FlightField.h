@@ -52,6 +52,7 @@ class FlightField {
         const Collectible* pickup = nullptr;  // pickups: what the ball collects
         Shape now;
         bool moves = false;  // a mover carries it
+        bool deadly = false;  // a hazard: touching it kills rather than bounces
         // The flame or timed toggle that switches it on and off (then `active` says whether it
         // is there now), or none for a solid that is always there.
         const Component* switcher = nullptr;
