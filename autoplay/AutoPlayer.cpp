@@ -31,11 +31,11 @@ using Item = FlightField::Item;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kSkin = 0.01f;         // the physics' polygon skin: boxes touch this much early
 constexpr float kSolidMargin = 0.02f;  // a solid counts as touched this much early
-// A moving hazard is given this much more room: its forecast runs at today's world rate.
-constexpr float kHazardMargin = 0.15f;
 constexpr float kAheadMargin = 0.3f;   // catch zones grow by this for the no-press test
 constexpr float kFallAway = 15;        // a flight this far below its start is lost
 constexpr float kDefaultBallRadius = 0.3f;
+// A moving hazard is given this much more room: its forecast runs at today's world rate.
+constexpr float kHazardMargin = 0.15f;
 constexpr float kAimedAbove = 0.8f;   // the aimed barrel may be this far above a falling ball
 constexpr int kMaxLeadFrames = 120;   // how far ahead a steering column is looked for
 constexpr int kDetourCandidates = 3;  // pickups tried for a detour, nearest first

@@ -51,7 +51,7 @@ class FlightField {
         const Barrel* barrel = nullptr;       // catch zones: the barrel
         const Collectible* pickup = nullptr;  // pickups: what the ball collects
         Shape now;
-        bool moves = false;  // a mover carries it
+        bool moves = false;   // a mover carries it
         bool deadly = false;  // a hazard: touching it kills rather than bounces
         // The flame or timed toggle that switches it on and off (then `active` says whether it
         // is there now), or none for a solid that is always there.

@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,8 +48,8 @@ class LevelClimbTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LevelClimbTest, TheBuiltInPlayerFinishesIt) {
     const LevelClimb c = ClimbLevel("Levels/" + GetParam(), kMaxClimbFrames);
-    EXPECT_TRUE(c.finished) << GetParam() << ": not finished in " << kMaxClimbFrames
-                            << " frames (" << c.deaths << " deaths)";
+    EXPECT_TRUE(c.finished) << GetParam() << ": not finished in " << kMaxClimbFrames << " frames ("
+                            << c.deaths << " deaths)";
     EXPECT_GE(c.barrels, 5) << GetParam();
     RecordProperty("frames", c.frames);
     RecordProperty("deaths", c.deaths);
@@ -96,12 +96,27 @@ TEST(LevelList, FortyLevelsWithAGiftAfterEveryFive) {
 // and keeps its barrels inside the walls; and across the list every kind of barrel, mover,
 // hazard, field object and pickup shows up somewhere.
 TEST(LevelList, EveryLevelIsWholeAndEveryKindIsUsed) {
-    const std::set<std::string> wanted = {
-        "Barrel", "MovingBarrel", "PivotingBarrel", "AutoAimBarrel", "MovementModifier",
-        "RotationModifier", "RotateIntervalModifier", "Flame", "Saw", "Wind", "TimedToggle",
-        "TriggerToggle", "SpawnParticleOnCol", "Balloon", "Collectible_Coin",
-        "Collectible_TreasureChest", "Collectible_Life", "Powerup_Boost", "Powerup_Freeze",
-        "Powerup_Magnet", "Powerup_Shield"};
+    const std::set<std::string> wanted = {"Barrel",
+                                          "MovingBarrel",
+                                          "PivotingBarrel",
+                                          "AutoAimBarrel",
+                                          "MovementModifier",
+                                          "RotationModifier",
+                                          "RotateIntervalModifier",
+                                          "Flame",
+                                          "Saw",
+                                          "Wind",
+                                          "TimedToggle",
+                                          "TriggerToggle",
+                                          "SpawnParticleOnCol",
+                                          "Balloon",
+                                          "Collectible_Coin",
+                                          "Collectible_TreasureChest",
+                                          "Collectible_Life",
+                                          "Powerup_Boost",
+                                          "Powerup_Freeze",
+                                          "Powerup_Magnet",
+                                          "Powerup_Shield"};
     const std::set<std::string> tags = {"Hazard", "HazardFire", "HazardSharp", "Bumper", "Wall"};
     std::set<std::string> seenTypes, seenTags;
     bool autoFire = false, autoOnly = false, drops = false, explodes = false, guided = false;
@@ -117,8 +132,7 @@ TEST(LevelList, EveryLevelIsWholeAndEveryKindIsUsed) {
         for (Component* c : root.GetComponentsInChildren<Component>(true)) {
             seenTypes.insert(c->typeName());
             seenTags.insert(c->gameObject().tag());
-            if (c->gameObject().compareTag("Finish"))
-                finishY = c->gameObject().position().y;
+            if (c->gameObject().compareTag("Finish")) finishY = c->gameObject().position().y;
             if (auto* b = dynamic_cast<Barrel*>(c)) {
                 seenTypes.insert("Barrel");
                 topBarrel = std::max(topBarrel, b->gameObject().position().y);
@@ -131,7 +145,8 @@ TEST(LevelList, EveryLevelIsWholeAndEveryKindIsUsed) {
             }
         }
         EXPECT_GT(finishY, topBarrel) << e.filename << ": the finish line is not above the barrels";
-        EXPECT_GE(finishY, level->m_height - 3) << e.filename << ": the finish line is not at the top";
+        EXPECT_GE(finishY, level->m_height - 3)
+            << e.filename << ": the finish line is not at the top";
     }
     for (const std::string& t : wanted) EXPECT_TRUE(seenTypes.count(t)) << "no level uses " << t;
     for (const std::string& t : tags) EXPECT_TRUE(seenTags.count(t)) << "no level has a " << t;
@@ -141,8 +156,8 @@ TEST(LevelList, EveryLevelIsWholeAndEveryKindIsUsed) {
 // The generated level files are what the builder makes of their descriptions.
 TEST(LevelList, TheLevelFilesAreUpToDate) {
     if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-    const std::string tool = Resources::shared().root().parent_path().string() +
-                             "/tools/levels/build_levels.py";
+    const std::string tool =
+        Resources::shared().root().parent_path().string() + "/tools/levels/build_levels.py";
     EXPECT_EQ(std::system(("python3 " + quoted(tool) + " --check").c_str()), 0);
 }
 

@@ -40,8 +40,8 @@ LevelClimb ClimbLevel(const std::string& resourcePath, int maxFrames) {
     if (const StageBuilder* sb = StageBuilder::OnStartChunk(world))
         if (const Challenge* level = sb->BuiltChallenge()) {
             c.height = level->m_height;
-            c.barrels = static_cast<int>(
-                level->gameObject().GetComponentsInChildren<Barrel>(true).size());
+            c.barrels =
+                static_cast<int>(level->gameObject().GetComponentsInChildren<Barrel>(true).size());
         }
     AutoPlayer player(world);
     RunStats stats;
@@ -60,8 +60,7 @@ LevelClimb ClimbLevel(const std::string& resourcePath, int maxFrames) {
 }
 
 std::vector<LevelEntry> ReadLevelList() {
-    const nlohmann::json root =
-        ReadDataFile(Resources::shared().root() / kListFile, kListFile);
+    const nlohmann::json root = ReadDataFile(Resources::shared().root() / kListFile, kListFile);
     if (!root.is_object() || !root.contains("levels") || !root["levels"].is_array())
         throw DataError(kListFile, "", "expected an object with a list \"levels\"");
     std::vector<LevelEntry> out;

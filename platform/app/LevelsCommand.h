@@ -13,8 +13,8 @@ namespace cc {
 
 struct LevelClimb {
     bool finished = false;
-    int frames = -1;  // the frame in which the ball crossed the finish line (-1: never)
-    int deaths = 0;   // deaths before that (each followed by a new run of the same level)
+    int frames = -1;   // the frame in which the ball crossed the finish line (-1: never)
+    int deaths = 0;    // deaths before that (each followed by a new run of the same level)
     float height = 0;  // the level's height
     int barrels = 0;   // barrels in the level
 };

@@ -34,7 +34,8 @@ struct Options {
     std::string screenshotFile;  // PNG of one frame
     std::optional<int> screenshotFrame;  // which frame (default: the last one)
     std::vector<std::string> prefsArgs;  // everything after "prefs" except --data-dir
-    std::vector<std::string> levelsArgs;  // everything after "levels"
+    // Everything after "levels".
+    std::vector<std::string> levelsArgs;
 
     static constexpr int kDefaultHeadlessFrames = 600;
     int headlessFrames() const { return frames.value_or(kDefaultHeadlessFrames); }
