@@ -34,6 +34,8 @@ constexpr float kSolidMargin = 0.02f;  // a solid counts as touched this much ea
 constexpr float kAheadMargin = 0.3f;   // catch zones grow by this for the no-press test
 constexpr float kFallAway = 15;        // a flight this far below its start is lost
 constexpr float kDefaultBallRadius = 0.3f;
+// A moving hazard is given this much more room: its forecast runs at today's world rate.
+constexpr float kHazardMargin = 0.15f;
 constexpr float kAimedAbove = 0.8f;   // the aimed barrel may be this far above a falling ball
 constexpr int kMaxLeadFrames = 120;   // how far ahead a steering column is looked for
 constexpr int kDetourCandidates = 3;  // pickups tried for a detour, nearest first
@@ -245,7 +247,9 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
         }
         if (!ghost)
             for (const Item& so : field.solids) {
-                if (field.ShapeAt(so, frame).Distance(p) < r + kSolidMargin) {
+                if (!field.ActiveAt(so, frame)) continue;
+                const float room = r + kSolidMargin + (so.deadly && so.moves ? kHazardMargin : 0);
+                if (field.ShapeAt(so, frame).Distance(p) < room) {
                     f.blocked = true;
                     return f;
                 }
@@ -403,7 +407,7 @@ bool AutoPlayer::StillScene(const Barrel& held, const CharacterBall& ball) const
     if (field.forecast().Moves(held.gameObject())) return false;
     for (const auto* items : {&field.zones, &field.finishes, &field.solids})
         for (const Item& it : *items)
-            if (it.moves) return false;
+            if (it.moves || it.switcher) return false;
     return true;
 }
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "gameplay/Barrel.h"
 #include "gameplay/BarrelManager.h"
 #include "gameplay/CharacterBall.h"
 #include "gameplay/Collectible.h"
+#include "gameplay/Flame.h"
+#include "gameplay/TimedToggle.h"
 #include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
@@ -95,6 +98,10 @@ FlightField::Item& FlightField::add(std::vector<Item>& list) {
     it.pickup = nullptr;
     it.now = Shape{};
     it.moves = false;
+    it.deadly = false;
+    it.switcher = nullptr;
+    it.active = true;
+    it.activeAhead.clear();
     std::fill(it.known.begin(), it.known.end(), false);
     return it;
 }
@@ -107,6 +114,19 @@ void FlightField::gather() {
         for (const Collider2D* c : root->GetComponentsInChildren<Collider2D>())
             colliders_.push_back(c);
     barrelColliders_.clear();
+    // Flames show and hide their direct children; timed toggles their listed objects.
+    switched_.clear();
+    auto addSwitched = [this](const GameObject& o, const Component* by) {
+        for (const Collider2D* c : o.GetComponentsInChildren<Collider2D>(true))
+            if (!c->isTrigger) switched_.emplace_back(c, by);
+    };
+    for (const GameObject* root : world_.roots()) {
+        for (const Flame* f : root->GetComponentsInChildren<Flame>())
+            for (const GameObject* child : f->gameObject().children()) addSwitched(*child, f);
+        for (const TimedToggle* t : root->GetComponentsInChildren<TimedToggle>())
+            for (const Ref<GameObject>& o : t->ToggleObjects)
+                if (o) addSwitched(*o, t);
+    }
 }
 
 void FlightField::fill(const CharacterBall& ball) {
@@ -116,6 +136,10 @@ void FlightField::fill(const CharacterBall& ball) {
     auto item = [this](const Collider2D& c, Item& it) {
         it.collider = &c;
         it.moves = forecast_.Moves(c.gameObject());
+        const GameObject& o = c.gameObject();
+        it.deadly = o.compareTag(CharacterBall::kTagHazard) ||
+                    o.compareTag(CharacterBall::kTagHazardFire) ||
+                    o.compareTag(CharacterBall::kTagHazardSharp);
         return ShapeOf(c, c.gameObject().worldMatrix(), it.now);
     };
     // Whether the item just added stays: a dropped one goes back to the spares.
@@ -139,7 +163,17 @@ void FlightField::fill(const CharacterBall& ball) {
         }
     }
     const Rigidbody2D* own = ball.m_body;
+    std::unordered_set<const Collider2D*> switched;
+    for (const auto& [c, by] : switched_) {
+        switched.insert(c);
+        if (!c->enabled()) continue;
+        Item& it = add(solids);
+        it.switcher = by;
+        it.active = c->gameObject().activeInHierarchy();
+        keep(solids, item(*c, it));
+    }
     for (const Collider2D* c : colliders_) {
+        if (switched.count(c)) continue;
         if (!c->enabled()) continue;
         const GameObject& o = c->gameObject();
         if (c->isTrigger) {
@@ -178,6 +212,52 @@ FlightField::Shape FlightField::ShapeAt(const Item& item, int frames) {
     item.known[k] = true;
     item.ahead[k] = s;
     return s;
+}
+
+bool FlightField::ActiveAt(const Item& item, int frames) const {
+    if (!item.switcher) return true;
+    frames = std::max(frames, 0);
+    const int last = frames + kSwitchMargin;
+    if (static_cast<int>(item.activeAhead.size()) <= last) forecastSwitch(item, last + 60);
+    for (int k = std::max(0, frames - kSwitchMargin); k <= last; ++k)
+        if (item.activeAhead[static_cast<std::size_t>(k)]) return true;
+    return false;
+}
+
+void FlightField::forecastSwitch(const Item& item, int frames) const {
+    // The switch's own countdown, stepped the way its frame update steps it.
+    const float dt = 1.f / 60.f;
+    std::vector<char>& out = item.activeAhead;
+    out.assign(static_cast<std::size_t>(frames) + 1, 0);
+    bool on = item.active;
+    out[0] = on;
+    if (const auto* f = dynamic_cast<const Flame*>(item.switcher)) {
+        float t = f->m_timer;
+        bool burning = f->m_on;
+        const float rate = dt * world_.deltaScale;
+        for (int k = 1; k <= frames; ++k) {
+            t -= rate;
+            if (t <= 0) {
+                burning = !burning;
+                t = burning ? f->m_onDuration : f->m_offDuration;
+                on = !on;
+            }
+            out[static_cast<std::size_t>(k)] = on;
+        }
+    } else if (const auto* tt = dynamic_cast<const TimedToggle*>(item.switcher)) {
+        float t = tt->m_timer;
+        const float rate = dt * tt->GetDtModifier();
+        for (int k = 1; k <= frames; ++k) {
+            t -= rate;
+            if (t <= 0) {
+                t = tt->ToggleInterval;
+                on = !on;
+            }
+            out[static_cast<std::size_t>(k)] = on;
+        }
+    } else {
+        std::fill(out.begin(), out.end(), 1);
+    }
 }
 
 }  // namespace cc

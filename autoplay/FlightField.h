@@ -9,6 +9,10 @@
 // their shapes and everything that can change without that are read afresh, so a refreshed
 // field holds what a new one would.
 //
+// Solids that a flame or a timed toggle switches on and off are in `solids` whether they show
+// now or not; ActiveAt says whether one will be there in a given frame, from the switch's own
+// countdown, so a shot is judged against the flame that will be burning when the ball gets there.
+//
 //   FlightField field(world, ball);
 //   for (const FlightField::Item& z : field.zones)
 //       if (field.ShapeAt(z, k).Distance(p) < r) ...
@@ -26,6 +30,7 @@ class Barrel;
 class CharacterBall;
 class Collider2D;
 class Collectible;
+class Component;
 class World;
 
 class FlightField {
@@ -46,7 +51,13 @@ class FlightField {
         const Barrel* barrel = nullptr;       // catch zones: the barrel
         const Collectible* pickup = nullptr;  // pickups: what the ball collects
         Shape now;
-        bool moves = false;  // a mover carries it
+        bool moves = false;   // a mover carries it
+        bool deadly = false;  // a hazard: touching it kills rather than bounces
+        // The flame or timed toggle that switches it on and off (then `active` says whether it
+        // is there now), or none for a solid that is always there.
+        const Component* switcher = nullptr;
+        bool active = true;
+        mutable std::vector<char> activeAhead;  // its state in the frames to come, once worked out
         // Its shapes in the frames to come, worked out once each (index: frames).
         mutable std::vector<Shape> ahead;
         mutable std::vector<bool> known;
@@ -64,6 +75,10 @@ class FlightField {
 
     // The item's shape after `frames` more frames (worked out once per item and frame).
     Shape ShapeAt(const Item& item, int frames);
+    // Whether the item is there after `frames` more frames, or within a few frames of it (a
+    // switched solid is kept a little longer on each side: its beat is read at today's rate).
+    bool ActiveAt(const Item& item, int frames) const;
+    static constexpr int kSwitchMargin = 2;
     PoseForecast& forecast() { return forecast_; }
     // The ball's gravity (the world's times the ball body's scale).
     Vec2 gravity() const { return gravity_; }
@@ -87,6 +102,10 @@ class FlightField {
     Vec2 gravity_;
     std::uint64_t gathered_ = 0;                // the structure the lists below are of
     std::vector<const Collider2D*> colliders_;  // every collider in the active scene
+    // Colliders that flames and timed toggles switch, shown or not, with their switch.
+    std::vector<std::pair<const Collider2D*, const Component*>> switched_;
+    // The states of a switched item over the frames to come.
+    void forecastSwitch(const Item& item, int frames) const;
     std::vector<std::pair<const Barrel*, std::vector<const Collider2D*>>> barrelColliders_;
     std::vector<Item> spare_;
 };

@@ -175,6 +175,7 @@ TEST(EffectTemplates, EveryEffectThatAnyTemplateNamesIsCached) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
             if (file.path().extension() != ".json") continue;
+            if (file.path().filename() == "LevelList.json") continue;  // the level list, no template
             std::string path = fs::relative(file.path(), root).replace_extension().generic_string();
             for (const auto& [used, tpl] : Resources::shared().LoadPrefab(path)->templates()) {
                 if (!used.starts_with("Templates/Effects/")) continue;

@@ -8,6 +8,7 @@
 #include "platform/app/ClockCommand.h"
 #include "platform/app/FileRoles.h"
 #include "platform/app/HeadlessRunner.h"
+#include "platform/app/LevelsCommand.h"
 #include "platform/app/Options.h"
 #include "platform/app/PrefsCommand.h"
 #include "platform/sdl/SdlWindow.h"
@@ -33,6 +34,8 @@ int run(const std::vector<std::string>& args) {
                 return cc::runPrefsCommand(o.prefsArgs, o.dataDir, std::cout, std::cerr);
             case cc::Options::Mode::Clock:
                 return cc::runClockCommand(o.dataDir, std::cout, std::cerr);
+            case cc::Options::Mode::Levels:
+                return cc::runLevelsCommand(o.levelsArgs, std::cout, std::cerr);
             case cc::Options::Mode::Headless:
                 cc::checkFileRoles(o);
                 return cc::HeadlessRunner::run(o, std::cout, std::cerr);

@@ -85,6 +85,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     std::string firstRunFlag;  // a flag that makes no sense with "prefs"
     ArgReader r(args);
     while (!r.done()) {
+        if (o.mode == Options::Mode::Levels) {
+            o.levelsArgs.push_back(r.takeRaw());
+            continue;
+        }
         if (o.mode == Options::Mode::Prefs) {
             // After "prefs" only --data-dir is ours; the rest belongs to the command.
             const std::string& a = r.peek();
@@ -127,6 +131,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!firstRunFlag.empty())
                 throw UsageError("option " + firstRunFlag + " cannot be used with 'clock'");
             o.mode = Options::Mode::Clock;
+            continue;
+        }
+        if (flag == "levels") {
+            if (!firstRunFlag.empty())
+                throw UsageError("option " + firstRunFlag + " cannot be used with 'levels'");
+            o.mode = Options::Mode::Levels;
             continue;
         }
         if (flag.rfind("-", 0) != 0) throw UsageError("unexpected argument '" + flag + "'");
@@ -178,7 +188,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + flag + "'");
         }
     }
-    if (o.mode != Options::Mode::Prefs && o.mode != Options::Mode::Clock)
+    if (o.mode != Options::Mode::Prefs && o.mode != Options::Mode::Clock &&
+        o.mode != Options::Mode::Levels)
         o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
     if (o.screenshotFrame && o.screenshotFile.empty())
         throw UsageError("--screenshot-frame needs --screenshot FILE");
@@ -191,6 +202,7 @@ std::string helpText() {
     return "Usage: cannonclimb [OPTION]...\n"
            "       cannonclimb [--data-dir DIR] prefs COMMAND...\n"
            "       cannonclimb [--data-dir DIR] clock\n"
+           "       cannonclimb levels [--max-frames N]\n"
            "\n"
            "Runs Cannon Climb in a window, or without one with --headless.\n"
            "\n"
@@ -220,6 +232,8 @@ std::string helpText() {
            "\n"
            "  prefs COMMAND...       read or change the preference store ('prefs help')\n"
            "  clock                  show the trusted time and the deadlines of the reward waits\n"
+           "  levels                 list the levels: height, barrels and the frames the\n"
+           "                         built-in player takes to finish each one\n"
            "\n"
            "A value may follow its option as the next argument or after '=' (--stage=FILE);\n"
            "a value that starts with '-' needs the '=' form. No output file may be one of\n"

@@ -15,7 +15,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct Options {
-    enum class Mode { Window, Headless, Prefs, Clock, Help, Version };
+    enum class Mode { Window, Headless, Prefs, Clock, Levels, Help, Version };
     Mode mode = Mode::Window;
 
     std::uint64_t seed = 1;
@@ -34,6 +34,8 @@ struct Options {
     std::string screenshotFile;  // PNG of one frame
     std::optional<int> screenshotFrame;  // which frame (default: the last one)
     std::vector<std::string> prefsArgs;  // everything after "prefs" except --data-dir
+    // Everything after "levels".
+    std::vector<std::string> levelsArgs;
 
     static constexpr int kDefaultHeadlessFrames = 600;
     int headlessFrames() const { return frames.value_or(kDefaultHeadlessFrames); }
