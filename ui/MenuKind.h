@@ -1,7 +1,7 @@
 #pragma once
 // The menu kinds (MenuManager::GAME_MENU): each value indexes MenuManager::Menus, the template
-// slot of that kind. MAX is the number of slots and also stands for "no menu". Values 11 and 12
-// are unused slots.
+// slot of that kind. MAX is the number of slots and also stands for "no menu". Value 12 is an
+// unused slot.
 #include "platform/FieldCodec.h"
 
 namespace cc {
@@ -18,7 +18,7 @@ enum class GAME_MENU {
     CHARACTERS = 8,         // character menu
     FREE_GIFT_REWARD = 9,   // free-gift reward popup
     SPIN_WHEEL = 10,        // prize wheel (also the character box)
-    UNUSED_11 = 11,
+    LEADERBOARD = 11,       // the leaderboard list (games services)
     UNUSED_12 = 12,
     TUTORIAL = 13,  // tutorial popup
     MAX = 14,       // number of slots; no menu
@@ -33,4 +33,4 @@ constexpr int MenuSlot(GAME_MENU m) {
 
 CC_ENUM_NAMES(cc::GAME_MENU, "MAIN", "LEVELS", "SHOP", "PAUSE", "REVIVE", "POST_GAME_LEVELS",
               "POST_GAME_ENDLESS", "UPGRADE_SCREEN", "CHARACTERS", "FREE_GIFT_REWARD", "SPIN_WHEEL",
-              "UNUSED_11", "UNUSED_12", "TUTORIAL", "MAX")
+              "LEADERBOARD", "UNUSED_12", "TUTORIAL", "MAX")

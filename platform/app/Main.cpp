@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "online/LeaderboardCommand.h"
 #include "platform/app/FileRoles.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/Options.h"
@@ -30,6 +31,8 @@ int run(const std::vector<std::string>& args) {
                 return 0;
             case cc::Options::Mode::Prefs:
                 return cc::runPrefsCommand(o.prefsArgs, o.dataDir, std::cout, std::cerr);
+            case cc::Options::Mode::Leaderboard:
+                return cc::runLeaderboardCommand(o.leaderboardArgs, o.dataDir, std::cout, std::cerr);
             case cc::Options::Mode::Headless:
                 cc::checkFileRoles(o);
                 return cc::HeadlessRunner::run(o, std::cout, std::cerr);
