@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utility>
 
 #include "ProgramRun.h"
 #include "TitleGame.h"
@@ -190,6 +192,47 @@ TEST_F(Leaderboard, TwoProfilesPlayAndTheListShowsBothRanked) {
     EXPECT_EQ(rows[0].name, "Ben");
     EXPECT_EQ(rows[1].score, "12.50m");
     EXPECT_TRUE(rows[1].own);
+}
+
+}  // namespace
+}  // namespace cc
+
+namespace cc {
+namespace {
+
+// Taps the title's play button, then keeps tapping every `every` frames (the ball soon dies).
+std::string TapScript(int every) {
+    std::string s = "{\"format\": \"cannonclimb-input\", \"version\": 1}\n";
+    auto tap = [&](int f, float x, float y) {
+        for (const char* e : {"pointer_down", "pointer_up"}) {
+            s += "{\"f\": " + std::to_string(f) + ", \"e\": \"" + e +
+                 "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + "}\n";
+            f += 2;
+        }
+    };
+    tap(80, 270, 480);
+    for (int f = 300; f < 3000; f += every) tap(f, 270, 300);
+    return s;
+}
+
+TEST_F(Leaderboard, FromInputFilesTwoProfilesPostTheirRunsToTheBoard) {
+    const std::string data = path("data");
+    ASSERT_EQ(run({"--data-dir", data, "prefs", "set", "TUTORIAL_LEVEL_SEEN", "1"}).exitCode, 0);
+    for (const auto& [name, every] : {std::pair{"Ana", 23}, std::pair{"Ben", 41}}) {
+        const std::string script = path(std::string(name) + ".jsonl");
+        { std::ofstream(script) << TapScript(every); }
+        runReport({"--profile", name, "--input", script, "--frames", "3000"});
+    }
+    RunResult r = run({"--data-dir", data, "leaderboard"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Both ended runs are on the board, ranked; Ben signed in last.
+    std::istringstream lines(r.out);
+    std::vector<std::string> rows;
+    for (std::string l; std::getline(lines, l);) rows.push_back(l);
+    ASSERT_EQ(rows.size(), 4u) << r.out;
+    const bool benFirst = rows[1].find("Ben") != std::string::npos;
+    EXPECT_NE(rows[benFirst ? 2 : 1].find("Ana"), std::string::npos) << r.out;
+    EXPECT_EQ(rows[benFirst ? 1 : 2].substr(0, 2), benFirst ? "1*" : "2*") << r.out;
 }
 
 }  // namespace
