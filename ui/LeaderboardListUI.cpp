@@ -28,6 +28,7 @@ void LeaderboardListUI::Fields(FieldList<LeaderboardListUI>& f) {
         .add("m_signInButton", &LeaderboardListUI::m_signInButton)
         .add("m_signOutButton", &LeaderboardListUI::m_signOutButton)
         .add("m_rowHeight", &LeaderboardListUI::m_rowHeight)
+        .add("m_topPadding", &LeaderboardListUI::m_topPadding)
         .add("m_scrollView", &LeaderboardListUI::m_scrollView);
 }
 
@@ -132,7 +133,7 @@ void LeaderboardListUI::ScoresLoaded(const std::vector<LeaderboardScore>& scores
         GameObject& row = Instantiate(world(), mine ? *ownEntryTemplate : *entryTemplate, parent);
         if (UiRect* r = row.GetComponent<UiRect>())
             r->anchoredPosition = {r->anchoredPosition.x,
-                                   -(static_cast<float>(i) + 0.5f) * m_rowHeight};
+                                   -m_topPadding - (static_cast<float>(i) + 0.5f) * m_rowHeight};
         ++i;
         LeaderboardEntry* entry = row.GetComponent<LeaderboardEntry>();
         if (!entry) continue;
@@ -147,8 +148,10 @@ void LeaderboardListUI::ScoresLoaded(const std::vector<LeaderboardScore>& scores
             entry->SetUserScore(s.value);
         }
     }
+    // Room below the last row, so that it scrolls clear of the edge.
     if (UiRect* content = parent->GetComponent<UiRect>())
-        content->sizeDelta = {content->sizeDelta.x, static_cast<float>(i) * m_rowHeight};
+        content->sizeDelta = {content->sizeDelta.x,
+                              m_topPadding + (static_cast<float>(i) + 0.25f) * m_rowHeight};
     if (scores.empty()) ShowMessage("BOARD_EMPTY");
 }
 

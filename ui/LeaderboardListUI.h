@@ -34,6 +34,7 @@ class LeaderboardListUI : public Component, public UiActionReceiver {
     Ref<UiLabel> m_profileText;  // "Signed in as ..." / "Signed out"
     Ref<GameObject> m_signInButton, m_signOutButton;
     float m_rowHeight = 96;          // points from one row to the next
+    float m_topPadding = 16;         // points above the first row
     Ref<UiScrollView> m_scrollView;  // found when first active
 
     static void Fields(FieldList<LeaderboardListUI>& f);
