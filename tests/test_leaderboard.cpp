@@ -237,3 +237,46 @@ TEST_F(Leaderboard, FromInputFilesTwoProfilesPostTheirRunsToTheBoard) {
 
 }  // namespace
 }  // namespace cc
+
+namespace cc {
+namespace {
+
+// The title's button opens the list; its profile strip signs out (the list says to sign in) and
+// back in (the list loads again).
+TEST_F(Leaderboard, TheListsProfileStripSignsOutAndIn) {
+    const std::string data = path("data");
+    std::filesystem::create_directories(data);
+    {
+        PrefStore p(data);
+        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
+        p.Save();
+    }
+    TitleGame g(data);
+    PlatformManager::SelectProfile(g.w, "Ana");
+    ASSERT_TRUE(g.waitFor(GAME_MENU::MAIN));
+    ASSERT_TRUE(g.press("Leaderboard"));
+    ASSERT_TRUE(g.waitFor(GAME_MENU::LEADERBOARD));
+    GameObject* message = g.inMenu("Message");
+    ASSERT_TRUE(message);
+    const UiLabel* text = g.inMenu("Message")->GetComponentInChildren<UiLabel>(true);
+    EXPECT_TRUE(message->activeSelf());
+    EXPECT_EQ(text->term, "BOARD_EMPTY") << "no fake rows: nothing was posted here";
+    EXPECT_EQ(g.inMenu("Who")->GetComponent<UiLabel>()->shownText(), "Playing as Ana");
+
+    ASSERT_TRUE(g.press("Sign Out"));
+    EXPECT_FALSE(PlatformManager::Current(g.w)->Authenticated());
+    EXPECT_EQ(text->term, "BOARD_SIGN_IN_FIRST");
+    EXPECT_TRUE(g.inMenu("Sign In")->activeSelf());
+    EXPECT_FALSE(g.inMenu("Sign Out")->activeSelf());
+    PlatformManager::Current(g.w)->PostToLeaderboard(900);  // signed out: not posted
+    ASSERT_TRUE(g.press("Sign In"));
+    g.step(3);
+    EXPECT_TRUE(PlatformManager::Current(g.w)->Authenticated());
+    EXPECT_EQ(text->term, "BOARD_EMPTY");
+    EXPECT_TRUE(g.inMenu("Sign Out")->activeSelf());
+    ASSERT_TRUE(g.press("Close"));
+    EXPECT_TRUE(g.waitFor(GAME_MENU::MAIN));
+}
+
+}  // namespace
+}  // namespace cc
