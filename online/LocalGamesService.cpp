@@ -132,7 +132,7 @@ void LocalGamesService::DeliverAnswers() {
     for (auto& cb : loads) cb(scores, profiles);
 }
 
-bool LocalGamesService::Rename(const std::string& name, std::string* why) {
+bool LocalGamesService::SetUserName(const std::string& name, std::string* why) {
     if (!signedIn_) {
         if (why) *why = "not signed in";
         return false;

@@ -5,7 +5,8 @@
 //
 // Sign-in uses the profile named by Settings::profileName (made on first use), else the
 // device's current profile, else a new one called "Player <4 hex digits of its id>" (the name
-// can be changed later: Rename). The chosen profile becomes the device's current one.
+// can be changed later: SetUserName, or the name panel of the leaderboard list). The chosen profile
+// becomes the device's current one.
 //
 // Posting follows the service rule: while signed in, a score is sent only when it beats the
 // highest one sent since this process started; the store keeps each profile's best.
@@ -50,7 +51,7 @@ class LocalGamesService : public Platform {
 
     // Changes the signed-in player's display name (false, with a reason, when it is not valid
     // or cannot be stored).
-    bool Rename(const std::string& name, std::string* why = nullptr);
+    bool SetUserName(const std::string& name, std::string* why = nullptr) override;
     // Opens the game's leaderboard list (installed by PlatformManager).
     std::function<void()> openList;
 

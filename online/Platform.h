@@ -68,6 +68,12 @@ class Platform {
     // --- The local player (empty while signed out).
     virtual std::string UserID() const { return {}; }
     virtual std::string UserName() const { return {}; }
+    // Changes the signed-in player's display name, where the service lets players do that
+    // (false, with the reason in `why`, when it does not or the name is refused).
+    virtual bool SetUserName(const std::string& /*name*/, std::string* why = nullptr) {
+        if (why) *why = "this service keeps its own names";
+        return false;
+    }
     // Runs the answers that have arrived. Called once a frame by PlatformManager.
     virtual void DeliverAnswers() {}
 

@@ -87,9 +87,9 @@ TEST_F(GamesService, TheProfileIdIsMadeOnceAndTheDeviceRemembersWhoSignedIn) {
         a.signIn();
         id = a.s->UserID();
         EXPECT_EQ(a.s->UserName(), "Player " + id.substr(0, 4)) << "a name it accepts";
-        ASSERT_TRUE(a.s->Rename("Cleo"));
+        ASSERT_TRUE(a.s->SetUserName("Cleo"));
         std::string why;
-        EXPECT_FALSE(a.s->Rename(std::string(200, 'x'), &why));
+        EXPECT_FALSE(a.s->SetUserName(std::string(200, 'x'), &why));
         EXPECT_FALSE(why.empty());
     }
     Service again(dir.string(), "");

@@ -280,3 +280,39 @@ TEST_F(Leaderboard, TheListsProfileStripSignsOutAndIn) {
 
 }  // namespace
 }  // namespace cc
+
+namespace cc {
+namespace {
+
+// The name panel: typed on its keys, kept with OK; a refused name keeps the panel open.
+TEST_F(Leaderboard, ThePlayerTypesANewNameOnTheNamePanel) {
+    const std::string data = path("data");
+    std::filesystem::create_directories(data);
+    {
+        PrefStore p(data);
+        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
+        p.Save();
+    }
+    TitleGame g(data);
+    PlatformManager::SelectProfile(g.w, "Ana");
+    ASSERT_TRUE(g.waitFor(GAME_MENU::MAIN));
+    ASSERT_TRUE(g.press("Leaderboard"));
+    ASSERT_TRUE(g.waitFor(GAME_MENU::LEADERBOARD));
+    ASSERT_TRUE(g.press("Edit Name"));
+    GameObject* panel = g.inMenu("Name Panel");
+    ASSERT_TRUE(panel && panel->activeSelf());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(g.press("Backspace"));
+    ASSERT_TRUE(g.press("OK"));
+    EXPECT_TRUE(panel->activeSelf()) << "an empty name is refused";
+    for (const char* k : {"Key Z", "Key O", "Key E", "Key Space", "Key B"}) ASSERT_TRUE(g.press(k));
+    ASSERT_TRUE(g.press("OK"));
+    EXPECT_FALSE(panel->activeSelf());
+    g.step();
+    EXPECT_EQ(PlatformManager::InstanceIn(g.w)->UserName(), "Zoe B");
+    EXPECT_EQ(g.inMenu("Who")->GetComponent<UiLabel>()->shownText(), "Playing as Zoe B");
+    LeaderboardStore db(data);
+    ASSERT_TRUE(db.FindProfileByName("Zoe B")) << "stored";
+}
+
+}  // namespace
+}  // namespace cc

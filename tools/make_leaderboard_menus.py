@@ -29,9 +29,9 @@ def sprite(name,sp,r,color=None,lid=None,sliced=None,raycast=False):
     o={"name":name,"components":[r,c]}
     if lid: o["id"]=lid
     return o
-def pill(name,action,r,color,term=None,tag=None,bid=None,size=30,children=None,active=True):
+def pill(name,action,r,color,term=None,tag=None,bid=None,size=30,children=None,active=True,text=None):
     o={"name":name,"components":[r,{"type":"UiSprite","sprite":"ui_pill","imageType":"Sliced","sliceBorder":PILL_SLICE,"border":PILL_BORDER,"color":color},{"type":"UiButton","action":action}],
-       "children":([label("Label",term=term,size=size,r=rect((0,0),(1,1),(-30,0),(0,3)))] if term else [])+(children or [])}
+       "children":([label("Label",term=term,text=text,size=size,r=rect((0,0),(1,1),(-12 if text else -30,0),(0,3)))] if term or text else [])+(children or [])}
     if tag: o["tag"]=tag
     if bid: o["id"]=bid
     if not active: o["active"]=False
@@ -59,6 +59,33 @@ def entry(own):
             "comment":("The signed-in player's row of the leaderboard list: mint, with a 'you' tag." if own else "A row of the leaderboard list: position badge (gold, silver, bronze for the top three), picture, name, score."),
             "components":[rect((0,1),(1,1),(-8,88),(0,-48)),comp],"children":kids}
 
+def name_panel():
+    keys=[]
+    chars=[chr(c) for c in range(ord("A"),ord("Z")+1)]
+    for i,c in enumerate(chars+[" ","DEL"]):
+        col,row=i%7,i//7
+        pos=((col-3)*62,-row*66)
+        if c=="DEL":
+            keys.append(pill("Backspace","NameBackspace",fixed((0.5,1),(56,58),pos),"#FFD66B",text="<",size=28))
+        else:
+            k=pill("Key "+("Space" if c==" " else c),"NameKey",fixed((0.5,1),(56,58),pos),"#FFFFFF",text=("_" if c==" " else c),size=28)
+            k["components"].append({"type":"NameKey","m_char":c})
+            keys.append(k)
+    card=[
+        label("Heading","PROFILE_NAME_HEADING",size=38,r=rect((0,1),(1,1),(-60,50),(0,-50),(0.5,1))),
+        {"name":"Field","components":[rect((0,1),(1,1),(-60,70),(0,-120),(0.5,1)),{"type":"UiSprite","sprite":"ui_pill","imageType":"Sliced","sliceBorder":PILL_SLICE,"border":PILL_BORDER,"color":"#E8F7FA","raycastTarget":False}],
+         "children":[label("Name",text="",size=34,r=rect((0,0),(1,1),(-40,0),(0,2)),lid="typedName")]},
+        label("Error",text="",size=22,color="#C42848",r=rect((0,1),(1,1),(-60,28),(0,-196),(0.5,1)),lid="nameError"),
+        {"name":"Keys","components":[rect((0,1),(1,1),(0,0),(0,-262),(0.5,1))],"children":keys},
+        pill("Cancel","NameCancel",fixed((0.5,0),(180,72),(-100,50)),"#FFFFFF",term="UI_CANCEL",size=28),
+        pill("OK","NameOk",fixed((0.5,0),(180,72),(100,50)),"#7FE8AC",term="UI_OK",size=28,tag="AutoPlayPress"),
+    ]
+    return {"name":"Name Panel","id":"namePanel","active":False,"components":[rect((0,0),(1,1)),
+             {"type":"ProfileNamePanel","m_nameText":{"ref":"#typedName"},"m_errorText":{"ref":"#nameError"},"m_maxLength":16}],
+            "children":[{"name":"Dim","components":[rect((0,0),(1,1)),{"type":"UiSprite","color":"#2B2440B0"}]},
+                        {"name":"Card","components":[fixed((0.5,0.5),(500,640),(0,20)),{"type":"UiSprite","sprite":"ui_pm_card","imageType":"Sliced",
+                          "sliceBorder":{"left":0.2,"bottom":0.2,"right":0.2,"top":0.2},"border":{"left":40,"bottom":40,"right":40,"top":40}}],"children":card}]}
+
 def board():
     list_area=rect((0,0),(1,1),(-48,-314),(0,-133))
     card=[
@@ -67,7 +94,8 @@ def board():
         label("Subheading","BOARD_SUBHEADING",size=24,color="#6A6380",r=rect((0,1),(1,1),(-60,32),(0,-152),(0.5,1))),
         {"name":"Profile","components":[rect((0,1),(1,1),(-48,84),(0,-232)),{"type":"UiSprite","sprite":"ui_pill","imageType":"Sliced","sliceBorder":PILL_SLICE,"border":PILL_BORDER,"color":"#E8F7FA","raycastTarget":False}],
          "children":[
-            sprite("Icon","ui_lb_profile",fixed((0,0.5),(60,60),(44,0))),
+            {"name":"Edit Name","id":"editName","components":[fixed((0,0.5),(60,60),(44,0)),{"type":"UiSprite","sprite":"ui_lb_profile"},{"type":"UiButton","action":"EditName"}],
+             "children":[sprite("Pencil","ui_lb_pencil",fixed((1,0),(30,30),(-4,6)))]},
             label("Who",text="",size=26,align="MiddleLeft",r=rect((0,0),(1,1),(-260,0),(-40,2)),lid="who"),
             pill("Sign Out","SignOut",fixed((1,0.5),(150,60),(-84,0)),"#FFFFFF",term="PROFILE_SIGN_OUT",size=24,bid="signOut"),
             pill("Sign In","SignIn",fixed((1,0.5),(150,60),(-84,0)),"#7FE8AC",term="PROFILE_SIGN_IN",size=24,bid="signIn",active=False)]},
@@ -87,12 +115,15 @@ def board():
     lb={"type":"LeaderboardListUI","leaderboardPanel":{"ref":"#panel"},"entryTemplate":"Menus/LeaderboardEntry",
         "ownEntryTemplate":"Menus/LeaderboardEntryOwn","leaderboardEntryParent":{"ref":"#rows"},
         "messagePanel":{"ref":"#message"},"loadingDisplay":{"ref":"#loading"},"m_messageText":{"ref":"#messageText"},
-        "m_profileText":{"ref":"#who"},"m_signInButton":{"ref":"#signIn"},"m_signOutButton":{"ref":"#signOut"},"m_rowHeight":96}
+        "m_profileText":{"ref":"#who"},"m_signInButton":{"ref":"#signIn"},"m_signOutButton":{"ref":"#signOut"},"m_editNameButton":{"ref":"#editName"},"m_namePanel":{"ref":"#namePanel"},"m_rowHeight":96}
     children=[
         {"name":"Dim","components":[rect((0,0),(1,1)),{"type":"UiSprite","color":"#2B2440E0"}]},
         {"name":"Safe Area","components":[{"type":"UiRect","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},{"type":"UiSafeArea"}],"children":[
             {"name":"Board","components":[rect((0.5,0),(0.5,1),(500,-230),(0,55)),{"type":"UiSprite","sprite":"ui_pm_card","imageType":"Sliced",
               "sliceBorder":{"left":0.2,"bottom":0.2,"right":0.2,"top":0.2},"border":{"left":40,"bottom":40,"right":40,"top":40}},lb],"children":card},
+            # Before Close: while the name panel is open its OK is the primary button (Enter, the
+            # built-in player), and Close stays reachable below its card.
+            name_panel(),
             pill("Close","PopOffMenu",fixed((0.5,0),(240,84),(0,64)),"#A3DEF9",term="UI_CLOSE",tag="AutoPlayPress",size=34)]}]
     return {"name":"Leaderboard","comment":"The leaderboard list (slot LEADERBOARD): the device's best endless climbs, one row per player, best first; the signed-in player's row in its own look. The profile strip signs in and out. Opened over the title and the results by their leaderboard buttons.",
             "components":[rect((0,0),(1,1)),{"type":"UiGroup"},

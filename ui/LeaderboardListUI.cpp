@@ -12,6 +12,7 @@
 #include "run/GameManager.h"
 #include "ui/LeaderboardEntry.h"
 #include "ui/MenuManager.h"
+#include "ui/ProfileNamePanel.h"
 
 namespace cc {
 
@@ -27,6 +28,8 @@ void LeaderboardListUI::Fields(FieldList<LeaderboardListUI>& f) {
         .add("m_profileText", &LeaderboardListUI::m_profileText)
         .add("m_signInButton", &LeaderboardListUI::m_signInButton)
         .add("m_signOutButton", &LeaderboardListUI::m_signOutButton)
+        .add("m_editNameButton", &LeaderboardListUI::m_editNameButton)
+        .add("m_namePanel", &LeaderboardListUI::m_namePanel)
         .add("m_rowHeight", &LeaderboardListUI::m_rowHeight)
         .add("m_topPadding", &LeaderboardListUI::m_topPadding)
         .add("m_scrollView", &LeaderboardListUI::m_scrollView);
@@ -47,6 +50,7 @@ void LeaderboardListUI::Start() {
     const Platform* p = PlatformManager::Current(world());
     wasSignedIn_ = p && p->Authenticated();
     wasSigningIn_ = p && p->Authenticating();
+    shownName_ = p ? p->UserName() : std::string();
     ShowProfile();
     Refresh();
 }
@@ -55,9 +59,11 @@ void LeaderboardListUI::Update() {
     // A sign-in or sign-out made here or elsewhere shows at once.
     const Platform* p = PlatformManager::Current(world());
     const bool signedIn = p && p->Authenticated(), signingIn = p && p->Authenticating();
-    if (signedIn == wasSignedIn_ && signingIn == wasSigningIn_) return;
+    const std::string name = p ? p->UserName() : std::string();
+    if (signedIn == wasSignedIn_ && signingIn == wasSigningIn_ && name == shownName_) return;
     wasSignedIn_ = signedIn;
     wasSigningIn_ = signingIn;
+    shownName_ = name;
     ShowProfile();
     Refresh();
 }
@@ -81,6 +87,7 @@ void LeaderboardListUI::ShowProfile() {
     }
     Show(m_signInButton, p && !signedIn && !p->Authenticating());
     Show(m_signOutButton, signedIn);
+    Show(m_editNameButton, signedIn);
 }
 
 void LeaderboardListUI::Refresh() {
@@ -163,6 +170,10 @@ bool LeaderboardListUI::OnUiAction(const std::string& action, UiWidget&) {
         if (p) p->SignOut();
     } else if (action == "Refresh") {
         Refresh();
+    } else if (action == "EditName") {
+        const PlatformManager* pm = PlatformManager::InstanceIn(world());
+        if (ProfileNamePanel* panel = m_namePanel.get(); panel && p && p->Authenticated())
+            panel->Open(pm->UserName());
     } else {
         return false;
     }

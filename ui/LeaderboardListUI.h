@@ -6,7 +6,8 @@
 // message panel with the sign-in button instead.
 //
 // Also the profile strip: who is signed in, with sign-in and sign-out. Button actions:
-// "SignIn", "SignOut", "Refresh".
+// "SignIn", "SignOut", "Refresh", "EditName".
+#include <string>
 #include <vector>
 
 #include "online/Platform.h"
@@ -20,6 +21,7 @@ namespace cc {
 
 class UiLabel;
 class UiScrollView;
+class ProfileNamePanel;
 
 class LeaderboardListUI : public Component, public UiActionReceiver {
   public:
@@ -33,9 +35,11 @@ class LeaderboardListUI : public Component, public UiActionReceiver {
     Ref<UiLabel> m_messageText;  // what the message panel says
     Ref<UiLabel> m_profileText;  // "Signed in as ..." / "Signed out"
     Ref<GameObject> m_signInButton, m_signOutButton;
-    float m_rowHeight = 96;          // points from one row to the next
-    float m_topPadding = 16;         // points above the first row
-    Ref<UiScrollView> m_scrollView;  // found when first active
+    Ref<GameObject> m_editNameButton;   // opens the name panel (signed in)
+    Ref<ProfileNamePanel> m_namePanel;  // where the player types a new name
+    float m_rowHeight = 96;             // points from one row to the next
+    float m_topPadding = 16;            // points above the first row
+    Ref<UiScrollView> m_scrollView;     // found when first active
 
     static void Fields(FieldList<LeaderboardListUI>& f);
 
@@ -53,6 +57,7 @@ class LeaderboardListUI : public Component, public UiActionReceiver {
     void ShowProfile();
     bool wasSignedIn_ = false;
     bool wasSigningIn_ = false;
+    std::string shownName_;
 };
 
 }  // namespace cc
