@@ -6,6 +6,7 @@
 #include "gameplay/CharacterBall.h"
 #include "gameplay/PowerupManager.h"
 #include "online/AdManager.h"
+#include "online/PlatformManager.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
@@ -282,8 +283,9 @@ void GameManager::EndOfRunTasks() {
         StoreBestDistance(m_score);
     }
     if (auto* missions = MissionManager::InstanceIn(world())) missions->RunEnded();
-    // PlatformManager.CurrentPlatform: PostToLeaderboard(int(m_score x 100)) to
-    // LEADERBOARD_ENDLESS.
+    if (Platform* platform = PlatformManager::Current(world()))
+        platform->PostToLeaderboard(
+            static_cast<int>(std::clamp(m_score * 100.0, 0.0, 2147483647.0)));
 }
 
 Routine GameManager::ResultsRoutine(bool levelsShown) {

@@ -9,6 +9,7 @@ CC_PACKAGES=(
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   libopenal-dev libsndfile1-dev
+  libsqlite3-dev
   fonts-quicksand fonts-dejavu-core
 )
 

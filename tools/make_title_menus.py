@@ -146,6 +146,14 @@ def main_menu():
         pill("Privacy", "OpenPrivacyPolicy", fixed((0.5, 0), (240, 60), (0, 60)), "#FFFFFF", term="TITLE_PRIVACY"),
         privacy,
     ] + reward_buttons()
+    # The leaderboard: a round trophy button at the top left (ui/LeaderboardButton).
+    children += [
+        {"name": "Leaderboard", "components": [
+            fixed((0, 0.93), (80, 80), (66, 6)), {"type": "UiSprite", "sprite": "ui_lb_trophy"},
+            {"type": "UiButton", "action": "ShowLeaderboardUI"}, {"type": "LeaderboardButton"}],
+         "children": [label("Caption", term="BOARD_BUTTON", size=18, color="#FFFFFF", outline=2,
+                            r=rect((0.5, 0), (0.5, 0), (116, 24), (0, -10)))]},
+    ]
     comp = {"type": "MainMenu", "LevelCompleteText": {"ref": "#levels"}, "m_playButton": {"ref": "#play"},
             "m_musicOn": {"ref": "#musicOn"}, "m_musicOff": {"ref": "#musicOff"},
             "m_sfxOn": {"ref": "#sfxOn"}, "m_sfxOff": {"ref": "#sfxOff"},

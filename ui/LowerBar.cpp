@@ -1,5 +1,6 @@
 #include "ui/LowerBar.h"
 
+#include "online/PlatformManager.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
@@ -40,8 +41,7 @@ void LowerBar::ShowRetry(GameMenu* retryMenu) {
 }
 
 void LowerBar::ShowLeaderboardUI() {
-    // Games-services platform: PlatformManager.CurrentPlatform shows its leaderboard screen,
-    // once the platform holder exists.
+    if (Platform* platform = PlatformManager::Current(world())) platform->ShowLeaderboardUI();
 }
 
 void LowerBar::RetryButtonPressed() {

@@ -19,6 +19,7 @@ enum class GAME_MENU {
     FREE_GIFT_REWARD = 9,   // free-gift reward popup
     SPIN_WHEEL = 10,        // prize wheel (also the character box)
     CHARACTER_BOX = 11,     // character box popup
+    LEADERBOARD = 12,       // the leaderboard list (games services)
     UNUSED_12 = 12,
     TUTORIAL = 13,  // tutorial popup
     MAX = 14,       // number of slots; no menu
@@ -33,4 +34,4 @@ constexpr int MenuSlot(GAME_MENU m) {
 
 CC_ENUM_NAMES(cc::GAME_MENU, "MAIN", "LEVELS", "SHOP", "PAUSE", "REVIVE", "POST_GAME_LEVELS",
               "POST_GAME_ENDLESS", "UPGRADE_SCREEN", "CHARACTERS", "FREE_GIFT_REWARD", "SPIN_WHEEL",
-              "CHARACTER_BOX", "UNUSED_12", "TUTORIAL", "MAX")
+              "CHARACTER_BOX", "LEADERBOARD", "TUTORIAL", "MAX")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/ClockCommand.h"
+#include "online/LeaderboardCommand.h"
 #include "platform/app/FileRoles.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/LevelsCommand.h"
@@ -36,6 +37,8 @@ int run(const std::vector<std::string>& args) {
                 return cc::runClockCommand(o.dataDir, std::cout, std::cerr);
             case cc::Options::Mode::Levels:
                 return cc::runLevelsCommand(o.levelsArgs, std::cout, std::cerr);
+            case cc::Options::Mode::Leaderboard:
+                return cc::runLeaderboardCommand(o.leaderboardArgs, o.dataDir, std::cout, std::cerr);
             case cc::Options::Mode::Headless:
                 cc::checkFileRoles(o);
                 return cc::HeadlessRunner::run(o, std::cout, std::cerr);

@@ -89,14 +89,15 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.levelsArgs.push_back(r.takeRaw());
             continue;
         }
-        if (o.mode == Options::Mode::Prefs) {
+        if (o.mode == Options::Mode::Prefs || o.mode == Options::Mode::Leaderboard) {
             // After "prefs" only --data-dir is ours; the rest belongs to the command.
             const std::string& a = r.peek();
             if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
                 std::string flag = r.takeFlag();
                 o.dataDir = r.value(flag);
             } else {
-                o.prefsArgs.push_back(r.takeRaw());
+                (o.mode == Options::Mode::Prefs ? o.prefsArgs : o.leaderboardArgs)
+                    .push_back(r.takeRaw());
             }
             continue;
         }
@@ -139,6 +140,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.mode = Options::Mode::Levels;
             continue;
         }
+        if (flag == "leaderboard") {
+            if (!firstRunFlag.empty())
+                throw UsageError("option " + firstRunFlag + " cannot be used with 'leaderboard'");
+            o.mode = Options::Mode::Leaderboard;
+            continue;
+        }
         if (flag.rfind("-", 0) != 0) throw UsageError("unexpected argument '" + flag + "'");
         if (firstRunFlag.empty()) firstRunFlag = flag;
         if (flag == "--headless") {
@@ -177,6 +184,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (flag == "--skip-title") {
             r.noValue(flag);
             o.skipTitle = true;
+        } else if (flag == "--profile") {
+            o.profile = r.value(flag);
         } else if (flag == "--lang") {
             o.language = r.value(flag);
         } else if (flag == "--videos") {
@@ -189,7 +198,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.mode != Options::Mode::Prefs && o.mode != Options::Mode::Clock &&
-        o.mode != Options::Mode::Levels)
+        o.mode != Options::Mode::Levels && o.mode != Options::Mode::Leaderboard)
         o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
     if (o.screenshotFrame && o.screenshotFile.empty())
         throw UsageError("--screenshot-frame needs --screenshot FILE");
@@ -203,6 +212,7 @@ std::string helpText() {
            "       cannonclimb [--data-dir DIR] prefs COMMAND...\n"
            "       cannonclimb [--data-dir DIR] clock\n"
            "       cannonclimb levels [--max-frames N]\n"
+           "       cannonclimb [--data-dir DIR] leaderboard [COMMAND...]\n"
            "\n"
            "Runs Cannon Climb in a window, or without one with --headless.\n"
            "\n"
@@ -218,6 +228,7 @@ std::string helpText() {
            "  --stage FILE           play the level or chunk template FILE on the start platform\n"
            "  --autoplay             let the built-in player play (its input can be recorded)\n"
            "  --skip-title           start straight into a run and the next after each (no title)\n"
+           "  --profile NAME         sign in as the player profile NAME (made on first use)\n"
            "  --lang CODE            the language of the texts (en, es; default: the system's)\n"
            "  --videos MODE          rewarded videos: always ready, never, or flaky (a third\n"
            "                         fail to show, a quarter close unrewarded; default always)\n"
@@ -234,6 +245,7 @@ std::string helpText() {
            "  clock                  show the trusted time and the deadlines of the reward waits\n"
            "  levels                 list the levels: height, barrels and the frames the\n"
            "                         built-in player takes to finish each one\n"
+           "  leaderboard [COMMAND]  print the device's leaderboard ('leaderboard help')\n"
            "\n"
            "A value may follow its option as the next argument or after '=' (--stage=FILE);\n"
            "a value that starts with '-' needs the '=' form. No output file may be one of\n"

@@ -15,7 +15,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct Options {
-    enum class Mode { Window, Headless, Prefs, Clock, Levels, Help, Version };
+    enum class Mode { Window, Headless, Prefs, Clock, Levels, Leaderboard, Help, Version };
     Mode mode = Mode::Window;
 
     std::uint64_t seed = 1;
@@ -36,6 +36,8 @@ struct Options {
     std::vector<std::string> prefsArgs;  // everything after "prefs" except --data-dir
     // Everything after "levels".
     std::vector<std::string> levelsArgs;
+    std::vector<std::string> leaderboardArgs;  // everything after "leaderboard" (but --data-dir)
+    std::string profile;  // --profile: the player profile to sign in as (empty: the device's)
 
     static constexpr int kDefaultHeadlessFrames = 600;
     int headlessFrames() const { return frames.value_or(kDefaultHeadlessFrames); }

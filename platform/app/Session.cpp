@@ -6,6 +6,8 @@
 
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/MenuPilot.h"
+#include "online/LeaderboardStore.h"
+#include "online/PlatformManager.h"
 #include "platform/DataDir.h"
 #include "platform/InputScript.h"
 #include "platform/OutputFile.h"
@@ -47,6 +49,9 @@ void chooseLanguage(World& world, const std::string& code) {
 
 Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     : options_(options), out_(out), err_(err), started_(std::chrono::steady_clock::now()) {
+    if (std::string why; !options_.profile.empty() &&
+                         !LeaderboardStore::ValidName(options_.profile, &why))
+        throw UsageError("value for --profile is not a player name: " + why);
     std::vector<InputEvent> script;
     try {
         if (!options_.inputFile.empty()) script = loadInputScript(options_.inputFile);
@@ -116,6 +121,7 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     world_->setAudio(audio_.get());
     GameSetup::build(*world_, options_.stageFile, !options_.skipTitle);
     if (!options_.videos.empty()) GameSetup::setVideoMode(*world_, options_.videos);
+    if (!options_.profile.empty()) PlatformManager::SelectProfile(*world_, options_.profile);
     loop_ = std::make_unique<GameLoop>(*world_);
     loop_->setScript(std::move(script));
     loop_->setRecorder(recorder_.get());
