@@ -23,7 +23,7 @@
 #include "run/DisableEffect.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
-#include "run/StageBuilder.h"
+#include "run/LevelManager.h"
 
 using namespace cc;
 namespace fs = std::filesystem;
@@ -247,11 +247,9 @@ TEST(Effects, ARebuiltStageHandsBackTheFlashRidingOnItsBarrel) {
     const size_t copies = s.copies().Instances().size();
 
     // A quick restart rebuilds the stage while the flash still shows.
-    StageBuilder* builder = nullptr;
-    for (GameObject* r : s.w.roots())
-        if (auto* b = r->GetComponentInChildren<StageBuilder>(true)) builder = b;
-    ASSERT_TRUE(builder);
-    builder->Rebuild();
+    LevelManager* levels = LevelManager::InstanceIn(s.w);
+    ASSERT_TRUE(levels);
+    levels->BuildLevel(levels->LevelToLoad);
     EXPECT_EQ(s.copies().Instances().size(), copies) << "no effect copy went down with the stage";
     EXPECT_FALSE(flash[0]->activeSelf());
     EXPECT_EQ(flash[0]->parent(), &s.manager().gameObject());
