@@ -211,6 +211,8 @@ Routine GameManager::PlayRoutine() {
         start->gameObject().SetActive(true);
         start->OnSpawn();
     }
+    // Levels mode: the level is built afresh on top of the start chunk, after the reset.
+    if (auto* lm = LevelManager::InstanceIn(world())) lm->BuildForRun();
     MenuManager* menus = MenuManager::InstanceIn(world());
     if (menus) {
         menus->RemoveAllMenus(true);
@@ -226,8 +228,6 @@ Routine GameManager::PlayRoutine() {
         GameObject& made = Instantiate(world(), *CharacterBall, m_characterStartPosition, 0.f);
         ball = made.GetComponentInChildren<cc::CharacterBall>(true);
     }
-    // Levels mode: the level is built afresh on top of the start chunk once the new ball exists.
-    if (auto* lm = LevelManager::InstanceIn(world())) lm->BuildForRun();
     world().setRunActive(true);
 
     if (fade) fade->FadeToClear();

@@ -222,6 +222,9 @@ void LevelManager::BuildLevel(int idx) {
     if (auto* spawner = ChallengeSystem::InstanceIn(world()); spawner && m_placeOnPad && chunk)
         at = spawner->AddPad(at);
     made.setPosition(at);
+    // Its content takes up its start state where it stands (barrels, movers and their rate
+    // offsets, pickups), as every chunk does when it is placed.
+    if (chunk) chunk->OnSpawn();
     m_level = chunk;
 }
 

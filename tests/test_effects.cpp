@@ -174,7 +174,9 @@ TEST(EffectTemplates, EveryEffectThatAnyTemplateNamesIsCached) {
     for (const char* folder : {"Templates", "Levels", "LevelChallenges"}) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
-            if (file.path().extension() != ".json") continue;
+            // The level list is a list, not a template.
+            if (file.path().extension() != ".json" || file.path().filename() == "LevelList.json")
+                continue;
             std::string path = fs::relative(file.path(), root).replace_extension().generic_string();
             for (const auto& [used, tpl] : Resources::shared().LoadPrefab(path)->templates()) {
                 if (!used.starts_with("Templates/Effects/")) continue;

@@ -15,9 +15,9 @@
 #include "progression/MissionManager.h"
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
+#include "run/LevelManager.h"
 #include "run/RunStats.h"
 #include "run/SceneLoader.h"
-#include "run/LevelManager.h"
 #include "ui/ReviveMenu.h"
 
 namespace cc {
@@ -66,20 +66,27 @@ void GameSetup::placeStage(World& world, std::shared_ptr<const Prefab> stage) {
     if (!levels)
         throw DataError(std::string("Scenes/") + kSceneName +
                         ".json: no LevelManager to play the stage");
+    // A stage that cannot be made is refused now, with the loader's message, not mid-run.
+    try {
+        World probe(1);
+        Instantiate(probe, *stage);
+    } catch (const DataError& e) {
+        throw UsageError(e.what());
+    }
     const std::string name = stage->name();
     levels->PlayTemplate(TemplateRef(std::move(stage)), name);
 }
 
 void GameSetup::playLevel(World& world, int index) {
     LevelManager* levels = LevelManager::InstanceIn(world);
-    if (!levels)
-        throw DataError(std::string("Scenes/") + kSceneName + ".json: no LevelManager");
+    if (!levels) throw DataError(std::string("Scenes/") + kSceneName + ".json: no LevelManager");
     const int n = levels->EntryCount();
     if (index < 0 || index >= n)
         throw UsageError("--level " + std::to_string(index) + ": the level list has entries 0 to " +
                          std::to_string(n - 1));
     if (levels->LevelPrefabNames[static_cast<size_t>(index)].IsGift())
-        throw UsageError("--level " + std::to_string(index) + ": that entry is a gift, not a level");
+        throw UsageError("--level " + std::to_string(index) +
+                         ": that entry is a gift, not a level");
     levels->PlayLevel(index, levels->LevelNumberOf(index));
 }
 
@@ -149,9 +156,9 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("fall_deaths", stats.fallDeaths());
     report.set("missions_completed", tally.get(MissionManager::kCompletedTally));
     report.set("mission", MissionManager::ReportOf(world));
-    for (const char* name : {GameManager::kRevivesOffered, ReviveMenu::kRevivesByLife,
-                             ReviveMenu::kRevivesByVideo, AdManager::kVideosShown,
-                             AdManager::kVideosRewarded})
+    for (const char* name :
+         {GameManager::kRevivesOffered, ReviveMenu::kRevivesByLife, ReviveMenu::kRevivesByVideo,
+          AdManager::kVideosShown, AdManager::kVideosRewarded})
         report.set(name, tally.get(name));
 }
 
