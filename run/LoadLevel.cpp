@@ -11,8 +11,7 @@ namespace cc {
 CC_COMPONENT(LoadLevel)
 
 void LoadLevel::Fields(FieldList<LoadLevel>& f) {
-    f.add("m_delayBeforePlay", &LoadLevel::m_delayBeforePlay)
-        .add("m_marker", &LoadLevel::m_marker);
+    f.add("m_delayBeforePlay", &LoadLevel::m_delayBeforePlay).add("m_marker", &LoadLevel::m_marker);
 }
 
 void LoadLevel::Load() {

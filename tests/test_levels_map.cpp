@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "autoplay/AutoPlayer.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiScrollView.h"
+#include "run/Challenge.h"
 #include "run/GameManager.h"
 #include "run/LevelManager.h"
 #include "tests/ProgramRun.h"
@@ -64,4 +67,178 @@ TEST_F(LevelMap, OpensFromTheTitleWithOneNodePerEntry) {
     ASSERT_NE(map, nullptr);
     const LevelManager& levels = *LevelManager::InstanceIn(g.w);
     ASSERT_EQ(static_cast<int>(map->Markers().size()), levels.EntryCount());
+}
+
+namespace {
+
+// Plays the runs with the built-in player (menus are left to the test) until `done` holds.
+template <class F>
+bool PlayUntil(TitleGame& g, AutoPlayer& player, F done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        if (!g.menus().GetActiveMenu())
+            for (const InputEvent& e : player.NextEvents()) g.w.input().apply(e);
+        g.step();
+    }
+    return done();
+}
+
+LevelMarker* Node(TitleGame& g, int i) {
+    GameObject* o = g.inMenu("Level " + std::to_string(i));
+    return o ? o->GetComponent<LevelMarker>() : nullptr;
+}
+
+bool RingShown(LevelMarker* m) {
+    return m && m->m_ringMarker && m->m_ringMarker->activeSelf();
+}
+
+}  // namespace
+
+TEST_F(LevelMap, AFreshMapOpensTheFirstLevelAndLocksTheRest) {
+    Progress(-1, 0);
+    TitleGame g(dataDir());
+    OpenMap(g);
+    LevelMarker* first = Node(g, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->m_isLocked);
+    EXPECT_TRUE(RingShown(first));
+    for (int i = 1; i < LevelManager::InstanceIn(g.w)->EntryCount(); ++i) {
+        ASSERT_NE(Node(g, i), nullptr) << i;
+        EXPECT_TRUE(Node(g, i)->m_isLocked) << i;
+        EXPECT_FALSE(RingShown(Node(g, i))) << i;
+    }
+    EXPECT_FALSE(g.inMenu("Endless")->activeSelf());
+    // A locked node refuses: no run starts and the map stays pressable.
+    ASSERT_TRUE(g.press("Level 3"));
+    g.step(90);
+    EXPECT_EQ(g.active(), M::LEVELS);
+    EXPECT_FALSE(LevelManager::InstanceIn(g.w)->LoadingGift);
+    EXPECT_TRUE(LevelManager::InstanceIn(g.w)->IsEndlessMode());
+}
+
+TEST_F(LevelMap, TheFirstLevelIsPlayedFinishedAndOffersTheNext) {
+    Progress(-1, 0);
+    TitleGame g(dataDir());
+    OpenMap(g);
+    ASSERT_TRUE(g.press("Level 0"));
+    // A second press during the delay does nothing.
+    ASSERT_TRUE(g.press("Level 0"));
+    LevelManager& levels = *LevelManager::InstanceIn(g.w);
+    EXPECT_TRUE(levels.LoadingGift);
+    AutoPlayer player(g.w);
+    ASSERT_TRUE(PlayUntil(
+        g, player, [&] { return CharacterBall::InstanceIn(g.w) != nullptr; }, 300));
+    EXPECT_EQ(levels.LevelToLoad, 0);
+    EXPECT_EQ(levels.LevelNumber, 1);
+    EXPECT_FALSE(GameManager::InstanceIn(g.w)->IsEndlessMode());
+    ASSERT_TRUE(PlayUntil(
+        g, player, [&] { return g.active() == M::POST_GAME_LEVELS; }, 6000));
+    EXPECT_EQ(stored("MAX_LEVEL_COMPLETED"), 0);
+    ASSERT_TRUE(g.waitFor(M::POST_GAME_LEVELS));
+    g.step(400);  // the count-ups
+    GameObject* next = g.inMenu("Next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->activeInHierarchy());
+    const Challenge* first = levels.m_level.get();
+    ASSERT_TRUE(g.press("Next"));
+    ASSERT_TRUE(PlayUntil(
+        g, player,
+        [&] { return levels.LevelToLoad == 1 && levels.m_level && levels.m_level.get() != first; },
+        300));
+    EXPECT_EQ(levels.LevelNumber, 2);
+}
+
+TEST_F(LevelMap, ACompletionIsShownOnceThenTheNextNodeIsOpen) {
+    Progress(0, 0);  // level 1 just completed, its completion not yet shown
+    {
+        TitleGame g(dataDir());
+        OpenMap(g);
+        LevelMarker* done = Node(g, 0);
+        LevelMarker* next = Node(g, 1);
+        ASSERT_TRUE(done && next);
+        EXPECT_TRUE(next->m_isLocked) << "unlocked by the sequence, not at once";
+        g.step(40);  // 0.5 s: the first completes
+        EXPECT_TRUE(done->m_isCompleted);
+        EXPECT_TRUE(next->m_isLocked);
+        g.step(40);  // another 0.5 s: the next unlocks
+        EXPECT_FALSE(next->m_isLocked);
+        EXPECT_TRUE(RingShown(next));
+        g.step(2);
+        EXPECT_EQ(stored("MAX_LEVEL_UNLOCKED_SEEN"), 1);
+    }
+    TitleGame g(dataDir());
+    OpenMap(g);
+    EXPECT_TRUE(Node(g, 0)->m_isCompleted);
+    EXPECT_FALSE(Node(g, 1)->m_isLocked);
+    EXPECT_TRUE(RingShown(Node(g, 1)));
+}
+
+TEST_F(LevelMap, AGiftPaysOnceAndCountsAsCompleted) {
+    const int gift = 2;  // the shipped list's first gift
+    Progress(gift - 1, gift);
+    TitleGame g(dataDir());
+    OpenMap(g);
+    ASSERT_TRUE(LevelManager::InstanceIn(g.w)->LevelPrefabNames[gift].IsGift());
+    const int before = GameManager::GetWalletCount();
+    ASSERT_TRUE(g.press("Level " + std::to_string(gift)));
+    g.step(60);
+    EXPECT_EQ(GameManager::GetWalletCount(), before) << "paid after its delay";
+    g.step(60);
+    EXPECT_EQ(GameManager::GetWalletCount(), before + 100);
+    EXPECT_EQ(stored("MAX_LEVEL_COMPLETED"), gift);
+    g.step(90);  // the map shows the gift opened and unlocks the level after it
+    EXPECT_TRUE(Node(g, gift)->m_isCompleted);
+    EXPECT_FALSE(Node(g, gift + 1)->m_isLocked);
+    EXPECT_EQ(stored("MAX_LEVEL_UNLOCKED_SEEN"), gift + 1);
+    ASSERT_TRUE(g.press("Level " + std::to_string(gift)));
+    g.step(150);
+    EXPECT_EQ(GameManager::GetWalletCount(), before + 100) << "an opened gift pays nothing more";
+    EXPECT_EQ(stored("MAX_LEVEL_COMPLETED"), gift);
+}
+
+TEST_F(LevelMap, TheMapScrollsByFingerAndADragPressesNoNode) {
+    Progress(-1, 0);
+    TitleGame g(dataDir());
+    OpenMap(g);
+    UiScrollView* scroll = Map(g)->m_scroll.get();
+    ASSERT_NE(scroll, nullptr);
+    const float start = scroll->contentOffset().y;
+    // A drag that starts on the first node, upwards by 300 points, then a release.
+    GameObject* node = g.inMenu("Level 0");
+    const Vec2 at = node->GetComponent<UiRect>()->screenBounds().centre();
+    InputEvent e;
+    e.type = InputEvent::Type::PointerDown;
+    e.pos = at;
+    g.w.input().apply(e);
+    g.step();
+    for (int i = 1; i <= 10; ++i) {
+        e.type = InputEvent::Type::PointerMove;
+        e.pos = {at.x, at.y - 30.f * static_cast<float>(i)};
+        g.w.input().apply(e);
+        g.step();
+    }
+    e.type = InputEvent::Type::PointerUp;
+    g.w.input().apply(e);
+    g.step(120);
+    EXPECT_NE(scroll->contentOffset().y, start) << "the map moved";
+    EXPECT_FALSE(LevelManager::InstanceIn(g.w)->LoadingGift) << "no level was started";
+    EXPECT_EQ(g.active(), M::LEVELS);
+}
+
+TEST_F(LevelMap, TheFirstVisitPansOnceAlongTheMap) {
+    Progress(-1, 0, 0);
+    {
+        TitleGame g(dataDir());
+        OpenMap(g);
+        UiScrollView* scroll = Map(g)->m_scroll.get();
+        const float top = scroll->contentOffset().y;
+        g.step(60);
+        EXPECT_EQ(scroll->contentOffset().y, top) << "waits 2 s before it moves";
+        g.step(200);
+        EXPECT_NE(scroll->contentOffset().y, top);
+        EXPECT_EQ(stored("TUTORIAL_PAN_COMPLETE", 0), 1);
+    }
+    TitleGame g(dataDir());
+    OpenMap(g);
+    EXPECT_FALSE(Map(g)->m_isPanning);
 }

@@ -115,7 +115,7 @@ def levels_menu():
             {"type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
              "anchoredPosition": [0, 0], "sizeDelta": [540, 2000]}]}]}
     top = {"name": "Top Bar", "components": [rect((0, 1), (1, 1), (0, 120), (0, 0), (0.5, 1)),
-                                             {"type": "UiSprite", "color": "#2B2440B8", "raycastTarget": False}],
+                                             {"type": "UiSprite", "color": "#3E3560"}],
            "children": [
                label("Title", term="LEVELMAP_TITLE", size=48, color="#FFFFFF", outline=3,
                      r=rect((0, 0), (1, 1), (-260, -40), (0, 4))),

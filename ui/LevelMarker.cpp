@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
-#include "platform/anim/Animator.h"
-#include "platform/ui/UiLabel.h"
 #include "platform/World.h"
+#include "platform/anim/Animator.h"
 #include "platform/ui/Tween.h"
+#include "platform/ui/UiLabel.h"
 #include "run/GameManager.h"
 #include "run/LevelManager.h"
 #include "ui/GameMenu.h"
@@ -134,8 +134,8 @@ Routine LevelMarker::GiveGiftDelayed() {
         receiver->SetupReward(m_rewardModifier, false);
     } else {
         // No wheel in this scene: the gift is paid at once, in coins.
-        const int coins =
-            static_cast<int>(std::lround(static_cast<float>(m_fallbackGiftCoins) * m_rewardModifier));
+        const int coins = static_cast<int>(
+            std::lround(static_cast<float>(m_fallbackGiftCoins) * m_rewardModifier));
         GameManager::SetWalletCount(GameManager::GetWalletCount() + coins);
         world().counters().add(kGiftsPaidTally, 1);
     }

@@ -34,11 +34,11 @@ class LevelMarker : public Component, public UiActionReceiver {
     Ref<GameObject> m_icon;             // the part that bounces
     Ref<UiLabel> m_label;               // the level number (gifts: none)
     float m_delayBeforeSwitchToCompleted = 0.25f;
-    float m_pressedDelay = 1.8f;        // from a gift's press to its wheel (or payment)
-    int m_fallbackGiftCoins = 100;      // a gift without a wheel pays this x its modifier
-    int m_levelIdx = 0;                 // entry index in the level list
-    int m_levelNum = 0;                 // the number shown
-    float m_rewardModifier = 0;         // the entry's gift modifier (0: a level)
+    float m_pressedDelay = 1.8f;    // from a gift's press to its wheel (or payment)
+    int m_fallbackGiftCoins = 100;  // a gift without a wheel pays this x its modifier
+    int m_levelIdx = 0;             // entry index in the level list
+    int m_levelNum = 0;             // the number shown
+    float m_rewardModifier = 0;     // the entry's gift modifier (0: a level)
     bool m_isCompleted = false;
     bool m_isLocked = false;
 

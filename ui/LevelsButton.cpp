@@ -12,8 +12,8 @@ CC_COMPONENT(LevelsButton)
 void LevelsButton::OnEnable() {
     const MenuManager* menus = MenuManager::InstanceIn(world());
     const LevelManager* levels = LevelManager::InstanceIn(world());
-    const bool usable = menus && menus->MenuTemplate(GAME_MENU::LEVELS) && levels &&
-                        levels->EntryCount() > 0;
+    const bool usable =
+        menus && menus->MenuTemplate(GAME_MENU::LEVELS) && levels && levels->EntryCount() > 0;
     if (!usable) gameObject().SetActive(false);
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
-#include "platform/anim/Animator.h"
 #include "platform/World.h"
+#include "platform/anim/Animator.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
@@ -97,7 +97,8 @@ void LevelsMenu::LoadLevels() {
     const int a = levels->GetHighestLevelIdxCompleted();
     const int b = levels->GetHighestLevelUnlockedSeen();
     const int n = levels->EntryCount();
-    content->sizeDelta.y = 2 * m_pathPadding + static_cast<float>(std::max(0, n - 1)) * m_nodeSpacing;
+    content->sizeDelta.y =
+        2 * m_pathPadding + static_cast<float>(std::max(0, n - 1)) * m_nodeSpacing;
     if (UiLabel* progress = m_progressLabel.get())
         progress->setText(std::to_string(a + 1) + "/" + std::to_string(n));
 
@@ -109,7 +110,8 @@ void LevelsMenu::LoadLevels() {
                 const Vec2 p = NodePosition(i), q = NodePosition(i + 1);
                 GameObject& dot = Instantiate(world(), *m_pathDot, &content->gameObject());
                 Place(dot, {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
-                if (auto* s = dot.GetComponent<UiSprite>()) s->color = i < a ? m_completedColor : m_lockedColor;
+                if (auto* s = dot.GetComponent<UiSprite>())
+                    s->color = i < a ? m_completedColor : m_lockedColor;
                 m_nodes.emplace_back(&dot);
             }
 
@@ -125,7 +127,8 @@ void LevelsMenu::LoadLevels() {
         enum { NONE, CURRENT, LOCKED, COMPLETED } state = NONE;
         if (!done) {
             const bool open = prevDone && i <= b;
-            tpl = gift ? (open ? &m_giftOpen : &m_giftLocked) : (open ? &m_levelOpen : &m_levelLocked);
+            tpl = gift ? (open ? &m_giftOpen : &m_giftLocked)
+                       : (open ? &m_levelOpen : &m_levelLocked);
             state = open ? CURRENT : LOCKED;
         } else if (i != b || i < a) {
             tpl = gift ? &m_giftOpened : &m_levelCompleted;
@@ -161,8 +164,9 @@ void LevelsMenu::LoadLevels() {
         if (!done && prevDone) {
             frontier = i;
             if (i > b)
-                StartCoroutine(CompleteLevelSequence(prevMarker, Ref<LevelMarker>(marker), i,
-                                                     i > 0 && levels->LevelPrefabNames[static_cast<size_t>(i - 1)].IsGift()));
+                StartCoroutine(CompleteLevelSequence(
+                    prevMarker, Ref<LevelMarker>(marker), i,
+                    i > 0 && levels->LevelPrefabNames[static_cast<size_t>(i - 1)].IsGift()));
             else if (marker)
                 marker->ShowRingMarker(true);
         }

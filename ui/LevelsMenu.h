@@ -31,16 +31,16 @@ class LevelsMenu : public GameMenu {
   public:
     TemplateRef m_levelOpen, m_levelLocked, m_levelCompleted;
     TemplateRef m_giftOpen, m_giftLocked, m_giftOpened;
-    TemplateRef m_pathDot;        // one step of the path between two nodes
+    TemplateRef m_pathDot;  // one step of the path between two nodes
     Ref<GameObject> EndlessButton;
     int EndlessUnlocksAt = 4;
     float m_delayBeforeShowingEndless = 1;
     Ref<UiScrollView> m_scroll;
-    Ref<UiRect> m_content;        // the scrolled map; nodes are its children, bottom first
+    Ref<UiRect> m_content;         // the scrolled map; nodes are its children, bottom first
     Ref<UiLabel> m_progressLabel;  // "3/40"
-    float m_nodeSpacing = 170;    // canvas units between two nodes, upwards
-    float m_pathAmplitude = 140;  // the path's swing to the sides
-    float m_pathPadding = 260;    // space below the first node and above the last
+    float m_nodeSpacing = 170;     // canvas units between two nodes, upwards
+    float m_pathAmplitude = 140;   // the path's swing to the sides
+    float m_pathPadding = 260;     // space below the first node and above the last
     int m_dotsPerStep = 3;
     Color m_unlockedColor{1, 1, 1, 1};
     Color m_completedColor{1, 0.86f, 0.4f, 1};
