@@ -108,8 +108,8 @@ void GameManager::RestartGame() {
 }
 
 void GameManager::NextLevel() {
-    if (auto* lm = LevelManager::InstanceIn(world()); lm && lm->PlayingFromFile()) {
-        RestartGame();  // a level from a file is followed by itself
+    if (auto* lm = LevelManager::InstanceIn(world()); lm && lm->IsPinned()) {
+        RestartGame();  // a level chosen from outside is followed by itself
         return;
     }
     if (auto* lm = LevelManager::InstanceIn(world()); lm && !lm->IsEndlessMode()) {

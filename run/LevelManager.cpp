@@ -136,7 +136,7 @@ bool LevelManager::IsEndlessModeIn(const World& world) {
 
 bool LevelManager::IsFinalLevel() const {
     // A level from a file has no list after it: its next level is itself again.
-    return !fromFile_ && LevelToLoad >= EntryCount() - 1;
+    return !IsPinned() && LevelToLoad >= EntryCount() - 1;
 }
 
 float LevelManager::LevelHeight() const {
@@ -165,13 +165,18 @@ void LevelManager::PlayTemplate(TemplateRef level, const std::string& name) {
     LevelNumber = 1;
 }
 
+void LevelManager::PinEntry(int idx) {
+    pinned_ = true;
+    PlayLevel(idx, LevelNumberOf(idx));
+}
+
 void LevelManager::SetEndless() {
     LevelToLoad = -1;
     LevelNumber = -1;
 }
 
 void LevelManager::TitleLoaded() {
-    if (fromFile_) return;
+    if (IsPinned()) return;
     SetEndless();
     Clear();
 }
@@ -239,7 +244,7 @@ int LevelManager::GetHighestLevelUnlockedSeen() const {
 }
 
 void LevelManager::LevelCompleted() {
-    if (fromFile_ || IsEndlessMode()) return;
+    if (IsPinned() || IsEndlessMode()) return;
     const int best = GetHighestLevelIdxCompleted();
     if (LevelToLoad > best) WriteStat(world(), STAT::MAX_LEVEL_COMPLETED, LevelToLoad);
 }

@@ -111,13 +111,18 @@ class LevelManager : public MonoSingleton<LevelManager> {
     int LevelNumberOf(int idx) const;
     int EntryCount() const { return static_cast<int>(LevelPrefabNames.size()); }
     int PlayableCount() const;
-    bool PlayingFromFile() const { return fromFile_; }
+    // The runs all play one level, chosen from outside (--stage FILE or --level N): the next
+    // level is that one again, the title keeps it, and no progress is stored.
+    bool IsPinned() const { return fromFile_ || pinned_; }
+    // Levels mode on entry `idx` for good (--level N).
+    void PinEntry(int idx);
 
     // Reads a level list file. Throws DataError (file, place, reason).
     static std::vector<ChallengeInfo> ReadLevelList(const std::filesystem::path& file);
 
   private:
     bool fromFile_ = false;
+    bool pinned_ = false;
     std::vector<ChallengeInfo> listFromFile_;  // the authored list, kept while a file plays
 };
 

@@ -87,7 +87,7 @@ void GameSetup::playLevel(World& world, int index) {
     if (levels->LevelPrefabNames[static_cast<size_t>(index)].IsGift())
         throw UsageError("--level " + std::to_string(index) +
                          ": that entry is a gift, not a level");
-    levels->PlayLevel(index, levels->LevelNumberOf(index));
+    levels->PinEntry(index);
 }
 
 bool GameSetup::StartupGate::Update(World& world) {

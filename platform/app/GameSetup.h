@@ -28,7 +28,8 @@ class GameSetup {
     // Makes `stage` the level of a loaded game scene (levels mode, a level from a file): the
     // runs climb it instead of endless chunks. Throws DataError without a level manager.
     static void placeStage(World& world, std::shared_ptr<const Prefab> stage);
-    // Chooses entry `index` of the level list for the runs (levels mode). Throws UsageError for
+    // Chooses entry `index` of the level list for every run (levels mode; the stored progress is
+    // left alone). Throws UsageError for
     // an index outside the list or a gift entry.
     static void playLevel(World& world, int index);
     // Sets the house video's mode ("always", "never", "flaky") before the world's first frame.
