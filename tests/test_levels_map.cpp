@@ -3,7 +3,10 @@
 // the results' next level, the gift nodes and the first-visit pan.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "autoplay/AutoPlayer.h"
 #include "gameplay/CharacterBall.h"
@@ -241,4 +244,67 @@ TEST_F(LevelMap, TheFirstVisitPansOnceAlongTheMap) {
     TitleGame g(dataDir());
     OpenMap(g);
     EXPECT_FALSE(Map(g)->m_isPanning);
+}
+
+// --- The program, from an input file.
+
+namespace {
+
+std::string Press(int frame, int x, int y) {
+    return "{\"f\": " + std::to_string(frame) +
+           ", \"e\": \"pointer_down\", \"x\": " + std::to_string(x) +
+           ", \"y\": " + std::to_string(y) + "}\n{\"f\": " + std::to_string(frame + 3) +
+           ", \"e\": \"pointer_up\", \"x\": " + std::to_string(x) +
+           ", \"y\": " + std::to_string(y) + "}\n";
+}
+
+}  // namespace
+
+TEST_F(LevelMap, FromAnInputFileTheFirstLevelIsPlayedAndTheSecondUnlocked) {
+    // Screen points from the bottom left of a 540 x 960 screen: the title's level button, the
+    // first node of the map, then on the results the next-level button or home, and again the
+    // title's level button. The built-in player climbs; the file presses every button.
+    constexpr int kLevels[] = {270, 380}, kFirstNode[] = {270, 260}, kNext[] = {270, 342},
+                  kHome[] = {163, 252};
+    const std::string head =
+        "{\"format\": \"cannonclimb-input\", \"version\": 1}\n"
+        "{\"f\": 0, \"e\": \"screen\", \"w\": 540, \"h\": 960}\n" +
+        Press(100, kLevels[0], kLevels[1]) + Press(160, kFirstNode[0], kFirstNode[1]);
+    const auto store = [&](const std::string& dir) {
+        std::filesystem::create_directories(path(dir));
+        PrefStore p(path(dir));
+        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
+        p.SetInt("TUTORIAL_PAN_COMPLETE", 1);
+        ASSERT_TRUE(p.Save());
+    };
+    // The climb alone: when the finish line is crossed.
+    store("climb");
+    std::ofstream(path("climb.jsonl")) << head;
+    const nlohmann::json climb =
+        runReport({"--autoplay", "--input", path("climb.jsonl"), "--frames", "3000"}, "climb");
+    ASSERT_EQ(climb["level_index"], 0);
+    ASSERT_EQ(climb["level_complete"], true);
+    const int done = climb["level_complete_frame"].get<int>();
+    EXPECT_EQ(PrefStore(path("climb")).GetInt("MAX_LEVEL_COMPLETED", -1), 0);
+
+    // The results offer the next level: it is entry 1.
+    store("next");
+    std::ofstream(path("next.jsonl")) << head << Press(done + 700, kNext[0], kNext[1]);
+    const nlohmann::json next = runReport(
+        {"--autoplay", "--input", path("next.jsonl"), "--frames", std::to_string(done + 900)},
+        "next");
+    EXPECT_EQ(next["level_index"], 1);
+    EXPECT_EQ(next["runs"], 2);
+
+    // Home, then the map again: entry 0 completed, entry 1 unlocked and recorded as shown.
+    store("map");
+    std::ofstream(path("map.jsonl")) << head << Press(done + 700, kHome[0], kHome[1])
+                                     << Press(done + 800, kLevels[0], kLevels[1]);
+    const nlohmann::json map = runReport(
+        {"--autoplay", "--input", path("map.jsonl"), "--frames", std::to_string(done + 960)},
+        "map");
+    EXPECT_EQ(map["runs"], 1);
+    PrefStore after(path("map"));
+    EXPECT_EQ(after.GetInt("MAX_LEVEL_COMPLETED", -1), 0);
+    EXPECT_EQ(after.GetInt("MAX_LEVEL_UNLOCKED_SEEN", 0), 1);
 }

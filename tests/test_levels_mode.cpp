@@ -150,7 +150,8 @@ TEST_F(LevelProgram, PlaysAnEntryOfTheListAndReportsItsCompletion) {
 
 TEST_F(LevelProgram, RefusesAnEntryOutsideTheListOrAGift) {
     for (const char* bad : {"99", "2", "-1", "x"}) {
-        const auto r = run({"--headless", "--data-dir", path("d"), "--level", bad, "--frames", "5"});
+        const auto r =
+            run({"--headless", "--data-dir", path("d"), "--level", bad, "--frames", "5"});
         EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.err;
         EXPECT_NE(r.err.find("--level"), std::string::npos) << r.err;
     }
