@@ -126,7 +126,7 @@ def levels_menu():
                 "children": [label("Count", text="0/0", size=28, r=rect((0, 0), (1, 1), (-24, 0), (0, 2)), lid="progress")]},
                pill("Back", "PopOffMenu", fixed((0, 0.5), (130, 64), (80, 0)), "#FFFFFF", "LEVELMAP_BACK"),
            ]}
-    endless = pill("Endless", "PlayEndless", fixed((0.5, 0), (300, 96), (0, 90)), "#7FE8AC",
+    endless = pill("Endless", "PlayEndless", fixed((0.5, 0), (240, 80), (0, 64)), "#7FE8AC",
                    "LEVELMAP_ENDLESS", oid="endless", active=False)
     return {"name": "LevelsMenu",
             "comment": "The level map: the level list as nodes on a winding path, scrolled by finger; the next "

@@ -106,7 +106,11 @@ void LevelsMenu::LoadLevels() {
     if (m_pathDot)
         for (int i = 0; i + 1 < n; ++i)
             for (int d = 1; d <= m_dotsPerStep; ++d) {
-                const float t = static_cast<float>(d) / static_cast<float>(m_dotsPerStep + 1);
+                // Spread over the gap between the two badges, not under them.
+                const float t = m_dotsPerStep > 1
+                                    ? 0.32f + 0.36f * static_cast<float>(d - 1) /
+                                                  static_cast<float>(m_dotsPerStep - 1)
+                                    : 0.5f;
                 const Vec2 p = NodePosition(i), q = NodePosition(i + 1);
                 GameObject& dot = Instantiate(world(), *m_pathDot, &content->gameObject());
                 Place(dot, {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
