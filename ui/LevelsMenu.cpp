@@ -134,7 +134,7 @@ void LevelsMenu::LoadLevels() {
             tpl = gift ? (open ? &m_giftOpen : &m_giftLocked)
                        : (open ? &m_levelOpen : &m_levelLocked);
             state = open ? CURRENT : LOCKED;
-        } else if (i != b || i < a) {
+        } else if (i != b || i < a || i == n - 1) {  // the last has no unlock to wait for
             tpl = gift ? &m_giftOpened : &m_levelCompleted;
             state = COMPLETED;
         } else {  // just completed, its completion not shown yet
