@@ -12,6 +12,7 @@
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiSprite.h"
 #include "progression/StatisticManager.h"
+#include "run/BackgroundSystem.h"
 #include "run/GameManager.h"
 #include "run/LevelManager.h"
 #include "ui/LevelMarker.h"
@@ -87,6 +88,13 @@ void LevelsMenu::OnEnable() {
 void LevelsMenu::LoadLevels() {
     LevelManager* levels = LevelManager::InstanceIn(world());
     if (levels) levels->LoadingGift = false;
+    // The backdrop strips behind the map start again from their first strip.
+    if (GameManager* gm = GameManager::InstanceIn(world()))
+        for (BackgroundSystem* strips : gm->gameObject().GetComponents<BackgroundSystem>())
+            if (strips->isActiveAndEnabled()) {
+                strips->setEnabled(false);
+                strips->setEnabled(true);
+            }
     for (Ref<GameObject>& o : m_nodes)
         if (GameObject* g = o.get()) world().DestroyImmediate(*g);
     m_nodes.clear();
