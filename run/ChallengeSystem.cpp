@@ -98,8 +98,8 @@ void ChallengeSystem::OnEnable() {
     Challenge* start = gm ? gm->m_startChallenge.get() : nullptr;
     // Generation begins on top of the start chunk.
     if (start) cachedPos.y += start->m_height;
-    // LevelManager (levels mode): when it exists and the run is not endless, disable this
-    // component and stop: nothing is generated in levels mode.
+    // Levels mode generates nothing: Update asks the level manager every frame, so a level
+    // run never stacks a chunk, while AddPad stays at the level's service.
     if (start) start->gameObject().SetActive(true);
     // MissionManager: ClearRunProgress.
     if (auto* depot = CacheDepot::InstanceIn(world())) {

@@ -10,8 +10,7 @@
 //
 // Modes: IsEndlessMode is the one answer to "is this run endless?" that everything asks
 // (snap-back, chunk spawning, balloon spacing, the camera's cap at the level top, the revive
-// rule). The level manager will answer it once it exists; until then a run that climbs a stage
-// built on the start chunk (--stage) is a level run and every other run is endless.
+// rule), answered by the level manager (LevelManager::IsEndlessMode): endless without one.
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/Routine.h"
 #include "platform/TypeRegistry.h"
 #include "run/Rect.h"
+#include "ui/MenuKind.h"
 
 namespace cc {
 
@@ -184,7 +184,8 @@ class GameManager : public MonoSingleton<GameManager> {
 
     Routine PlayRoutine();
     Routine ResultsRoutine(bool levelsShown);
-    Routine MainMenuRoutine();
+    // Shows `menu` alone (the title by default) behind a fade.
+    Routine MainMenuRoutine(GAME_MENU menu = GAME_MENU::MAIN);
     Routine CacheBackdropsRoutine();
 
     // Stored values, kept here so that the statistics managers can take them over.

@@ -19,10 +19,10 @@
 #include "run/DistanceMarkerManager.h"
 #include "run/FadeManager.h"
 #include "run/FollowBall.h"
+#include "run/LevelManager.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
 #include "run/RunStats.h"
-#include "run/StageBuilder.h"
 #include "ui/GameMenu.h"
 #include "ui/HUD.h"
 #include "ui/MenuManager.h"
@@ -77,34 +77,22 @@ bool GameManager::HasTitleMenu() const {
 
 // ------------------------------------------------------------------ mode
 
-namespace {
-// Stand-in for the level manager: the stage built on the start chunk, when one is set.
-const StageBuilder* LevelStage(const World& w) {
-    const StageBuilder* builder = StageBuilder::OnStartChunk(w);
-    return builder && builder->HasStage() ? builder : nullptr;
-}
-}  // namespace
-
 bool GameManager::IsEndlessMode() const {
-    // LevelManager (levels mode), once it exists: IsEndlessMode, i.e. LevelToLoad == -1.
-    return LevelStage(world()) == nullptr;
+    return LevelManager::IsEndlessModeIn(world());
 }
 
 bool GameManager::IsEndlessModeIn(const World& w) {
-    const GameManager* gm = InstanceIn(w);
-    return !gm || gm->IsEndlessMode();
+    return LevelManager::IsEndlessModeIn(w);
 }
 
 bool GameManager::HasLevelTop() const {
-    const StageBuilder* stage = LevelStage(world());
-    return stage && stage->BuiltChallenge();
+    const LevelManager* lm = LevelManager::InstanceIn(world());
+    return lm && !lm->IsEndlessMode() && lm->m_level;
 }
 
 float GameManager::LevelHeight() const {
-    // LevelManager (levels mode), once it exists: LevelHeight.
-    const StageBuilder* stage = LevelStage(world());
-    const Challenge* level = stage ? stage->BuiltChallenge() : nullptr;
-    return level ? level->TopHeight() : 0.f;
+    const LevelManager* lm = LevelManager::InstanceIn(world());
+    return lm ? lm->LevelHeight() : 0.f;
 }
 
 // ------------------------------------------------------------------ starting a run
@@ -114,18 +102,41 @@ void GameManager::PlayGame() {
 }
 
 void GameManager::RestartGame() {
-    // LevelManager: in levels mode, PlayLevel(LevelToLoad, LevelNumber) rebuilds the level.
+    // The play routine rebuilds the level from scratch.
+    if (auto* lm = LevelManager::InstanceIn(world()); lm && !lm->IsEndlessMode())
+        lm->PlayLevel(lm->LevelToLoad, lm->LevelNumber);
     StartCoroutine(PlayRoutine());
 }
 
 void GameManager::NextLevel() {
-    // LevelManager: PlayLevel(LevelToLoad + 1, LevelNumber + 1).
+    if (auto* lm = LevelManager::InstanceIn(world()); lm && lm->IsPinned()) {
+        RestartGame();  // a level chosen from outside is followed by itself
+        return;
+    }
+    if (auto* lm = LevelManager::InstanceIn(world()); lm && !lm->IsEndlessMode()) {
+        // A gift node is not played: the next playable entry is (gifts wait on the map).
+        int next = lm->LevelToLoad + 1;
+        while (next < lm->EntryCount() &&
+               lm->LevelPrefabNames[static_cast<size_t>(next)].IsGift())
+            ++next;
+        // A gift node next: its gift waits on the level map, which opens instead.
+        const MenuManager* menus = MenuManager::InstanceIn(world());
+        if (next != lm->LevelToLoad + 1 && menus && menus->MenuTemplate(GAME_MENU::LEVELS)) {
+            StartCoroutine(MainMenuRoutine(GAME_MENU::LEVELS));
+            return;
+        }
+        if (next >= lm->EntryCount()) {
+            JumpToEndless();
+            return;
+        }
+        lm->PlayLevel(next, lm->LevelNumberOf(next));
+    }
     StartCoroutine(PlayRoutine());
 }
 
 void GameManager::JumpToEndless() {
     if (auto* missions = MissionManager::InstanceIn(world())) missions->ClearObjective();
-    // LevelManager: LevelToLoad = -1, LevelNumber = -1.
+    if (auto* lm = LevelManager::InstanceIn(world())) lm->SetEndless();
     RestartGame();
 }
 
@@ -201,6 +212,8 @@ Routine GameManager::PlayRoutine() {
         start->gameObject().SetActive(true);
         start->OnSpawn();
     }
+    // Levels mode: the level is built afresh on top of the start chunk, after the reset.
+    if (auto* lm = LevelManager::InstanceIn(world())) lm->BuildForRun();
     MenuManager* menus = MenuManager::InstanceIn(world());
     if (menus) {
         menus->RemoveAllMenus(true);
@@ -264,7 +277,7 @@ void GameManager::ShowGameOverAfterRevive() {
 }
 
 void GameManager::ShowLevelComplete() {
-    // StatisticManager: MAX_LEVEL_COMPLETED = max(stored, default -1; LevelManager.LevelToLoad).
+    if (auto* lm = LevelManager::InstanceIn(world())) lm->LevelCompleted();
     EndOfRunTasks();
     m_isLevelComplete = true;
     StartCoroutine(ResultsRoutine(true));
@@ -322,7 +335,7 @@ Routine GameManager::ResultsRoutine(bool levelsShown) {
     }
 }
 
-Routine GameManager::MainMenuRoutine() {
+Routine GameManager::MainMenuRoutine(GAME_MENU menu) {
     // Showing the title menu resets the run, destroys the ball, resets the camera follower and
     // disables the power-up manager, all behind a fade to black and back.
     FadeManager* fade = FadeManager::InstanceIn(world());
@@ -331,7 +344,7 @@ Routine GameManager::MainMenuRoutine() {
         while (fade->IsFading()) co_await Wait::Frame();
     }
     MenuManager* menus = MenuManager::InstanceIn(world());
-    const GameMenu* title = menus ? menus->ShowMenu(GAME_MENU::MAIN, false) : nullptr;
+    const GameMenu* title = menus ? menus->ShowMenu(menu, false) : nullptr;
     if (fade) fade->FadeToClear();
     // Without a title menu to press play on, a new run starts, as at start-up.
     if (!title && AutoRestart) PlayGame();

@@ -54,7 +54,10 @@ void RunStats::Observe(const World& world) {
             ++hazardDeaths_;
     }
     dead_ = ball->IsDead();
-    if (ball->IsFinished() && !finished_) ++finishes_;
+    if (ball->IsFinished() && !finished_) {
+        ++finishes_;
+        if (firstFinishFrame_ < 0) firstFinishFrame_ = world.time().frameCount;
+    }
     finished_ = ball->IsFinished();
 
     // The highest point of play: not the launch, nor the coast past the finish line.

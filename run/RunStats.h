@@ -51,6 +51,8 @@ class RunStats {
     int drops() const { return drops_; }
     int deaths() const { return deaths_; }
     int finishes() const { return finishes_; }
+    // The world frame in which a ball first crossed a finish line; -1 before.
+    long long firstFinishFrame() const { return firstFinishFrame_; }
     int runs() const { return runs_; }  // balls seen: one per run
     int fallDeaths() const { return fallDeaths_; }
     int hazardDeaths() const { return hazardDeaths_; }
@@ -68,6 +70,7 @@ class RunStats {
     int catches_ = 0, fires_ = 0, drops_ = 0, deaths_ = 0, finishes_ = 0, runs_ = 0;
     int fallDeaths_ = 0, hazardDeaths_ = 0, snapbacks_ = 0;
     float levelOffsetY_ = 0;
+    long long firstFinishFrame_ = -1;
     float maxHeight_ = 0;
     int maxMultiplier_ = 1;
 };

@@ -45,7 +45,7 @@
 #include "run/Challenge.h"
 #include "run/ChallengeSystem.h"
 #include "run/GameManager.h"
-#include "run/StageBuilder.h"
+#include "run/LevelManager.h"
 
 using namespace cc;
 
@@ -342,13 +342,11 @@ struct ClimbResult {
 ClimbResult Climb(const std::string& name, const Variant& v, float padH) {
     World w(1);
     Resources::shared().LoadScene(w, "Game");
-    StageBuilder* builder = nullptr;
-    for (GameObject* r : w.roots())
-        if (auto* b = r->GetComponentInChildren<StageBuilder>(true)) builder = b;
-    if (!builder) return {{"no stage builder"}};
+    LevelManager* levels = LevelManager::InstanceIn(w);
+    if (!levels) return {{"no level manager"}};
     if (v.fastWorld)
         if (GameManager* gm = GameManager::InstanceIn(w)) gm->MaxDeltaScoreTarget = 1;
-    builder->SetStage(ClimbStage(name, v, padH));
+    levels->PlayTemplate(ClimbStage(name, v, padH));
     // A stage is a level run, with balloons; the climb is about the chunk alone.
     if (PowerupManager* pm = PowerupManager::InstanceIn(w)) pm->PowerupPrefabs.clear();
 

@@ -25,7 +25,7 @@
 #include "run/ChallengeSystem.h"
 #include "run/FollowBall.h"
 #include "run/GameManager.h"
-#include "run/StageBuilder.h"
+#include "run/LevelManager.h"
 #include "tests/ProgramRun.h"
 
 using namespace cc;
@@ -109,7 +109,9 @@ TEST_F(LevelRun, TheModeAndTheLevelTopComeFromOnePlace) {
     const GameManager& g = *GameManager::InstanceIn(staged);
     EXPECT_FALSE(g.IsEndlessMode());
     EXPECT_FALSE(GameManager::IsEndlessModeIn(staged));
-    const Challenge* level = StageBuilder::OnStartChunk(staged)->BuiltChallenge();
+    // The level is built when the run has its ball.
+    for (int i = 0; i < 600 && !LevelManager::InstanceIn(staged)->m_level; ++i) staged.Step();
+    const Challenge* level = LevelManager::InstanceIn(staged)->m_level.get();
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(g.HasLevelTop());
     EXPECT_FLOAT_EQ(g.LevelHeight(), level->gameObject().position().y + 128);
@@ -121,6 +123,7 @@ TEST_F(LevelRun, ATallStageIsClimbedToItsTopWithoutMovingTheWorld) {
     PowerupManager& pm = *PowerupManager::InstanceIn(world);
     pm.SpawnHeightRange = {5, 5};  // the endless step: never taken in a level
     pm.SpawnHeightRangeLevels = {30, 30};
+    ASSERT_TRUE(stepUntil([&] { return gm().HasLevelTop(); }, 600));  // built with the ball
     const float top = gm().MaxLevelHeight();
     ASSERT_GT(top, 130.f);
     const GameObject& rig = FollowBall::InstanceIn(world)->gameObject();

@@ -36,7 +36,7 @@
 #include "progression/MissionManager.h"
 #include "run/Challenge.h"
 #include "run/GameManager.h"
-#include "run/StageBuilder.h"
+#include "run/LevelManager.h"
 #include "ui/HUD.h"
 #include "ui/MenuManager.h"
 #include "ui/MissionUI.h"
@@ -252,8 +252,8 @@ TEST(Missions, NothingCountsInALevelRunWhichHasNoMission) {
     ASSERT_NE(g.held(), nullptr);
     Mission& m = g.use("Coins", 100);
     // The start chunk gets a level to climb: the next run is a level run.
-    StageBuilder& stage = g.gm->m_startChallenge->gameObject().AddComponent<StageBuilder>();
-    stage.Stage = TemplateRef(Resources::shared().LoadPrefab("Levels/TestStage"));
+    LevelManager::InstanceIn(g.w)->PlayTemplate(
+        TemplateRef(Resources::shared().LoadPrefab("Levels/TestStage")));
     ASSERT_FALSE(g.gm->IsEndlessMode());
     g.gm->AddCoins(5);
     hardHit(g, "Bumper");

@@ -40,7 +40,7 @@
 #include "progression/InventoryManager.h"
 #include "progression/StatisticManager.h"
 #include "run/GameManager.h"
-#include "run/StageBuilder.h"
+#include "run/LevelManager.h"
 
 using namespace cc;
 
@@ -288,11 +288,9 @@ TEST(GameSceneManagers, TheBallTakesTheCoinOnItsFlightPathAndLeavesTheOneBeside)
 
     World w(1);
     Resources::shared().LoadScene(w, "Game");
-    StageBuilder* builder = nullptr;
-    for (GameObject* r : w.roots())
-        if (auto* b = r->GetComponentInChildren<StageBuilder>(true)) builder = b;
-    ASSERT_NE(builder, nullptr);
-    builder->SetStage(TemplateRef(stage));
+    LevelManager* levels = LevelManager::InstanceIn(w);
+    ASSERT_NE(levels, nullptr);
+    levels->PlayTemplate(TemplateRef(stage));
 
     AutoPlayer player(w);
     // The run reset rebuilds the stage, so the coins are looked up again whenever they are gone.

@@ -26,7 +26,8 @@
 #include "platform/app/GameSetup.h"
 #include "run/GameManager.h"
 #include "run/RunTrace.h"
-#include "run/StageBuilder.h"
+#include "run/Challenge.h"
+#include "run/LevelManager.h"
 #include "tests/ProgramRun.h"
 
 namespace fs = std::filesystem;
@@ -278,14 +279,15 @@ TEST_F(GameSceneTest, PredictedShotsLandInTheBarrelAndFrameThePhysicsFlies) {
 }
 
 TEST_F(GameSceneTest, EachRunRebuildsTheStage) {
-    cc::StageBuilder* builder = nullptr;
-    for (cc::GameObject* r : world.roots())
-        if (auto* b = r->GetComponentInChildren<cc::StageBuilder>(true)) builder = b;
-    ASSERT_NE(builder, nullptr);
+    cc::LevelManager* levels = cc::LevelManager::InstanceIn(world);
+    ASSERT_NE(levels, nullptr);
+    auto built = [&]() -> cc::GameObject* {
+        return levels->m_level ? &levels->m_level->gameObject() : nullptr;
+    };
     ASSERT_TRUE(
         stepUntil([&] { return held() && held()->gameObject().name() == "B05 Dropping"; }, 3000));
     // The exploding barrel below has blown up.
-    cc::GameObject* stage = builder->BuiltStage();
+    cc::GameObject* stage = built();
     ASSERT_NE(stage, nullptr);
     cc::GameObject* exploding = stage->find("B04 Exploding");
     ASSERT_NE(exploding, nullptr);
@@ -294,7 +296,7 @@ TEST_F(GameSceneTest, EachRunRebuildsTheStage) {
     // A new run brings a fresh stage, with the barrel back.
     cc::GameManager::InstanceIn(world)->RestartGame();
     ASSERT_TRUE(stepUntil([&] { return ball() && ball()->IntroSequenceActive(); }, 10));
-    stage = builder->BuiltStage();
+    stage = built();
     ASSERT_NE(stage, nullptr);
     ASSERT_NE(stage->find("B04 Exploding"), nullptr);
     EXPECT_TRUE(stage->find("B04 Exploding")->activeSelf());

@@ -15,6 +15,7 @@
 #include "platform/ui/UiLabel.h"
 #include "progression/StatisticManager.h"
 #include "run/GameManager.h"
+#include "run/LevelManager.h"
 #include "ui/MainMenu.h"
 #include "ui/TutorialPopup.h"
 
@@ -76,7 +77,9 @@ TEST_F(Title, PlayStartsAnEndlessRunOnceTheGameIsPreparedAndTheTitleSetsUpTheRun
     ASSERT_EQ(g.active(), M::MAIN) << "the first frame already has the title";
     auto* title = g.menus().GetActiveMenu()->gameObject().GetComponent<MainMenu>();
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->LevelCompleteText->text, "0/1") << "fresh install: no level completed";
+    const int entries = LevelManager::InstanceIn(g.w)->EntryCount();
+    EXPECT_EQ(title->LevelCompleteText->text, "0/" + std::to_string(entries))
+        << "fresh install: no level completed";
     const GameManager& gm = *GameManager::InstanceIn(g.w);
     EXPECT_TRUE(gm.IsEndlessMode());
     EXPECT_FALSE(gm.IsPrepared()) << "the copies are made over the first frames";

@@ -128,9 +128,11 @@ def main_menu():
         coin_row(fixed((0.5, 0.93), (220, 56))),
         pill("Play", "PlayGame", fixed((0.5, 0.5), (300, 120)), "#7FE8AC", term="TITLE_PLAY",
              tag="AutoPlayPress", bid="play", interactable=False),
-        {"name": "Levels", "components": [fixed((0.5, 0.5), (400, 40), (0, -90))], "children": [
-            label("Caption", term="TITLE_LEVELS", size=26, align="MiddleRight", r=rect((0, 0), (0.6, 1))),
-            label("Count", text="0/0", size=26, align="MiddleLeft", r=rect((0.62, 0), (1, 1)), lid="levels")]},
+        # The level map's button (levels mode): the caption and the levels done.
+        pill("Levels", "PushMenu", fixed((0.5, 0.5), (300, 64), (0, -100)), "#C9B8FF",
+             extra=[{"type": "MenuButton", "m_menu": "LEVELS"}, {"type": "LevelsButton"}], children=[
+                 label("Caption", term="TITLE_LEVELS", size=28, align="MiddleRight", r=rect((0, 0), (0.62, 1), (0, 0), (0, 3))),
+                 label("Count", text="0/0", size=28, align="MiddleLeft", r=rect((0.65, 0), (1, 1), (0, 0), (0, 3)), lid="levels")]),
         pill("Shop", "PushMenu", fixed((0.5, 0.5), (220, 84), (-120, -190)), "#FFD66B", term="TITLE_SHOP",
              extra=[{"type": "MenuButton", "m_menu": "SHOP"}]),
         pill("Upgrades", "PushMenu", fixed((0.5, 0.5), (220, 84), (120, -190)), "#A3DEF9", term="TITLE_UPGRADES",

@@ -8,6 +8,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "progression/StatisticManager.h"
+#include "run/LevelManager.h"
 #include "run/GameManager.h"
 #include "ui/MenuAudio.h"
 #include "ui/MenuManager.h"
@@ -66,11 +67,13 @@ void MainMenu::Update() {
 }
 
 void MainMenu::TitleLoaded() {
-    // LevelManager (levels mode), once it exists: LevelToLoad = LevelNumber = -1, Clear().
+    LevelManager* levels = LevelManager::InstanceIn(world());
+    if (levels) levels->TitleLoaded();
     // MissionManager, once it exists: StartNewMission().
     if (UiLabel* text = LevelCompleteText.get()) {
         const int done = ReadStat(world(), STAT::MAX_LEVEL_COMPLETED, -1) + 1;
-        text->setText(std::to_string(done) + "/" + std::to_string(m_levelCount));
+        const int count = levels ? levels->EntryCount() : m_levelCount;
+        text->setText(std::to_string(done) + "/" + std::to_string(count));
     }
 }
 

@@ -4,22 +4,23 @@
 
 #include "platform/World.h"
 #include "progression/MissionManager.h"
+#include "run/LevelManager.h"
 
 namespace cc {
 
 int ResultsMenu::LevelNumber() const {
-    // LevelManager: LevelNumber.
-    return 0;
+    const LevelManager* levels = LevelManager::InstanceIn(world());
+    return levels ? levels->LevelNumber : 0;
 }
 
 int ResultsMenu::LevelIndex() const {
-    // LevelManager: LevelToLoad.
-    return 0;
+    const LevelManager* levels = LevelManager::InstanceIn(world());
+    return levels ? levels->LevelToLoad : 0;
 }
 
 bool ResultsMenu::IsFinalLevel() const {
-    // LevelManager: IsFinalLevel.
-    return false;
+    const LevelManager* levels = LevelManager::InstanceIn(world());
+    return levels && levels->IsFinalLevel();
 }
 
 bool ResultsMenu::RewardedVideoReady() const {

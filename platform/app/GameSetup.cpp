@@ -15,20 +15,14 @@
 #include "progression/MissionManager.h"
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
+#include "run/LevelManager.h"
 #include "run/RunStats.h"
 #include "run/SceneLoader.h"
-#include "run/StageBuilder.h"
 #include "ui/ReviveMenu.h"
 
 namespace cc {
 
 namespace {
-
-StageBuilder* findStageBuilder(World& world) {
-    for (GameObject* root : world.roots())
-        if (StageBuilder* b = root->GetComponentInChildren<StageBuilder>(true)) return b;
-    return nullptr;
-}
 
 // Copies in the cache depot that are switched on: chunks, pads, backdrop strips, effects.
 int depotCopiesShown(const World& world) {
@@ -68,15 +62,32 @@ void GameSetup::build(World& world, const std::string& stageFile, bool titleFlow
 }
 
 void GameSetup::placeStage(World& world, std::shared_ptr<const Prefab> stage) {
-    StageBuilder* builder = findStageBuilder(world);
-    if (!builder)
+    LevelManager* levels = LevelManager::InstanceIn(world);
+    if (!levels)
         throw DataError(std::string("Scenes/") + kSceneName +
-                        ".json: no StageBuilder to place the stage on");
+                        ".json: no LevelManager to play the stage");
+    // A stage that cannot be made is refused now, with the loader's message, not mid-run.
     try {
-        builder->SetStage(TemplateRef(std::move(stage)));
+        World probe(1);
+        Instantiate(probe, *stage);
     } catch (const DataError& e) {
         throw UsageError(e.what());
     }
+    const std::string name = stage->name();
+    levels->PlayTemplate(TemplateRef(std::move(stage)), name);
+}
+
+void GameSetup::playLevel(World& world, int index) {
+    LevelManager* levels = LevelManager::InstanceIn(world);
+    if (!levels) throw DataError(std::string("Scenes/") + kSceneName + ".json: no LevelManager");
+    const int n = levels->EntryCount();
+    if (index < 0 || index >= n)
+        throw UsageError("--level " + std::to_string(index) + ": the level list has entries 0 to " +
+                         std::to_string(n - 1));
+    if (levels->LevelPrefabNames[static_cast<size_t>(index)].IsGift())
+        throw UsageError("--level " + std::to_string(index) +
+                         ": that entry is a gift, not a level");
+    levels->PinEntry(index);
 }
 
 bool GameSetup::StartupGate::Update(World& world) {
@@ -118,6 +129,10 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("max_height", rounded(stats.maxHeight()));
     report.set("drops", stats.drops());
     report.set("finishes", stats.finishes());
+    const LevelManager* levels = LevelManager::InstanceIn(world);
+    report.set("level_index", levels ? levels->LevelToLoad : -1);
+    report.set("level_complete", stats.finishes() > 0);
+    report.set("level_complete_frame", stats.firstFinishFrame());
     report.set("runs", stats.runs());
     report.set("objects", static_cast<std::uint64_t>(world.objectCount()));
     report.set("bodies", world.physics().bodyCount());
@@ -141,9 +156,9 @@ void GameSetup::addReportFields(World& world, const RunStats& stats, Report& rep
     report.set("fall_deaths", stats.fallDeaths());
     report.set("missions_completed", tally.get(MissionManager::kCompletedTally));
     report.set("mission", MissionManager::ReportOf(world));
-    for (const char* name : {GameManager::kRevivesOffered, ReviveMenu::kRevivesByLife,
-                             ReviveMenu::kRevivesByVideo, AdManager::kVideosShown,
-                             AdManager::kVideosRewarded})
+    for (const char* name :
+         {GameManager::kRevivesOffered, ReviveMenu::kRevivesByLife, ReviveMenu::kRevivesByVideo,
+          AdManager::kVideosShown, AdManager::kVideosRewarded})
         report.set(name, tally.get(name));
 }
 

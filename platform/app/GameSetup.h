@@ -25,9 +25,13 @@ class GameSetup {
     // UsageError with the loader's message for a stage file that it refuses; a broken game
     // scene throws DataError.
     static void build(World& world, const std::string& stageFile = {}, bool titleFlow = true);
-    // Puts `stage` on the start chunk of a loaded game scene: the runs climb it instead of
-    // endless chunks. Throws DataError when the scene has no stage builder.
+    // Makes `stage` the level of a loaded game scene (levels mode, a level from a file): the
+    // runs climb it instead of endless chunks. Throws DataError without a level manager.
     static void placeStage(World& world, std::shared_ptr<const Prefab> stage);
+    // Chooses entry `index` of the level list for every run (levels mode; the stored progress is
+    // left alone). Throws UsageError for
+    // an index outside the list or a gift entry.
+    static void playLevel(World& world, int index);
     // Sets the house video's mode ("always", "never", "flaky") before the world's first frame.
     static void setVideoMode(World& world, const std::string& mode);
     // Counts this launch in the store; returns the new count.

@@ -168,6 +168,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.reportFile = r.value(flag);
         } else if (flag == "--stage") {
             o.stageFile = r.value(flag);
+        } else if (flag == "--level") {
+            std::string v = r.value(flag);
+            if (!v.empty() && v[0] == '-')
+                throw UsageError("value for --level must not be negative");
+            o.level = parseNumber<int>(flag, v);
         } else if (flag == "--trace") {
             o.traceFile = r.value(flag);
         } else if (flag == "--audio-out") {
@@ -200,6 +205,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.mode != Options::Mode::Prefs && o.mode != Options::Mode::Clock &&
         o.mode != Options::Mode::Levels && o.mode != Options::Mode::Leaderboard)
         o.mode = headless ? Options::Mode::Headless : Options::Mode::Window;
+    if (o.level && !o.stageFile.empty())
+        throw UsageError("--level and --stage cannot be used together");
     if (o.screenshotFrame && o.screenshotFile.empty())
         throw UsageError("--screenshot-frame needs --screenshot FILE");
     if (!o.audioOutFile.empty() && o.mode == Options::Mode::Window)
@@ -225,7 +232,9 @@ std::string helpText() {
            "  --input FILE           replay the input events of FILE\n"
            "  --record-input FILE    write every applied input event to FILE\n"
            "  --report FILE          write a JSON run report to FILE ('-' for standard output)\n"
-           "  --stage FILE           play the level or chunk template FILE on the start platform\n"
+           "  --stage FILE           play the level or chunk template FILE as a level\n"
+           "  --level N              play entry N (from 0) of the level list, run after run\n"
+           "                         (no title or level map)\n"
            "  --autoplay             let the built-in player play (its input can be recorded)\n"
            "  --skip-title           start straight into a run and the next after each (no title)\n"
            "  --profile NAME         sign in as the player profile NAME (made on first use)\n"

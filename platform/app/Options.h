@@ -24,7 +24,8 @@ struct Options {
     std::string inputFile;       // scripted input to replay
     std::string recordFile;      // where to record every applied input event
     std::string reportFile;      // "-" for standard output
-    std::string stageFile;       // a template file placed on the start chunk instead of the default
+    std::string stageFile;       // a template file played as a level (on the start chunk)
+    std::optional<int> level;    // --level: entry of the level list played (no title flow)
     std::string traceFile;       // one JSON line per frame: the ball and the score
     std::string audioOutFile;    // headless: the run's sound as a 48 kHz stereo WAV
     bool autoplay = false;       // the built-in player plays (through the same input as a person)

@@ -119,7 +119,8 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     world_->setPrefs(prefs_.get());
     chooseLanguage(*world_, options_.language);
     world_->setAudio(audio_.get());
-    GameSetup::build(*world_, options_.stageFile, !options_.skipTitle);
+    GameSetup::build(*world_, options_.stageFile, !options_.skipTitle && !options_.level);
+    if (options_.level) GameSetup::playLevel(*world_, *options_.level);
     if (!options_.videos.empty()) GameSetup::setVideoMode(*world_, options_.videos);
     if (!options_.profile.empty()) PlatformManager::SelectProfile(*world_, options_.profile);
     loop_ = std::make_unique<GameLoop>(*world_);
