@@ -227,7 +227,9 @@ TEST(Move, VisitsItsWaypointsInTurnForAsLongAsItRuns) {
     s.step();
     const float gapBefore = Vec3::distance(before, target),
                 gapAfter = Vec3::distance(o.position(), target);
-    if (m.targetPos == target) EXPECT_NEAR(gapAfter, gapBefore * 0.99f, 1e-4f);
+    if (m.targetPos == target) {
+        EXPECT_NEAR(gapAfter, gapBefore * 0.99f, 1e-4f);
+    }
 }
 
 TEST(RotateObj, TurnsAQuarterTurnPerSecondAlsoWhilePaused) {

@@ -23,7 +23,7 @@
 #include "run/DisableEffect.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
-#include "run/StageBuilder.h"
+#include "run/LevelManager.h"
 
 using namespace cc;
 namespace fs = std::filesystem;
@@ -174,8 +174,9 @@ TEST(EffectTemplates, EveryEffectThatAnyTemplateNamesIsCached) {
     for (const char* folder : {"Templates", "Levels", "LevelChallenges"}) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
-            if (file.path().extension() != ".json") continue;
-            if (file.path().filename() == "LevelList.json") continue;  // the level list, no template
+            // The level list is a list, not a template.
+            if (file.path().extension() != ".json" || file.path().filename() == "LevelList.json")
+                continue;
             std::string path = fs::relative(file.path(), root).replace_extension().generic_string();
             for (const auto& [used, tpl] : Resources::shared().LoadPrefab(path)->templates()) {
                 if (!used.starts_with("Templates/Effects/")) continue;
@@ -248,11 +249,9 @@ TEST(Effects, ARebuiltStageHandsBackTheFlashRidingOnItsBarrel) {
     const size_t copies = s.copies().Instances().size();
 
     // A quick restart rebuilds the stage while the flash still shows.
-    StageBuilder* builder = nullptr;
-    for (GameObject* r : s.w.roots())
-        if (auto* b = r->GetComponentInChildren<StageBuilder>(true)) builder = b;
-    ASSERT_TRUE(builder);
-    builder->Rebuild();
+    LevelManager* levels = LevelManager::InstanceIn(s.w);
+    ASSERT_TRUE(levels);
+    levels->BuildLevel(levels->LevelToLoad);
     EXPECT_EQ(s.copies().Instances().size(), copies) << "no effect copy went down with the stage";
     EXPECT_FALSE(flash[0]->activeSelf());
     EXPECT_EQ(flash[0]->parent(), &s.manager().gameObject());

@@ -382,8 +382,8 @@ TEST(ShippedData, EveryFileLoadsFarWithinTheLimits) {
     std::string largestName;
     int files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(res.root())) {
-        // Art manifests, animation controllers, string tables, sound data and the level list are
-        // other formats.
+        // Art manifests, animation controllers, string tables, sound data and the level list
+        // are other formats.
         const std::string dir = e.path().parent_path().filename().string();
         if (e.path().extension() != ".json" || dir == "Art" || dir == "Anim" || dir == "Text" ||
             dir == "Audio" || e.path().filename() == "LevelList.json")

@@ -177,7 +177,7 @@ TEST_F(LevelMap, ACompletionIsShownOnceThenTheNextNodeIsOpen) {
 }
 
 TEST_F(LevelMap, AGiftPaysOnceAndCountsAsCompleted) {
-    const int gift = 2;  // the shipped list's first gift
+    const int gift = 5;  // the shipped list's first gift, after five levels
     Progress(gift - 1, gift);
     TitleGame g(dataDir());
     OpenMap(g);

@@ -21,7 +21,7 @@ using namespace cc;
 
 namespace {
 
-class LevelList : public testing_support::ProgramTest {
+class LevelListFile : public testing_support::ProgramTest {
   protected:
     std::string write(const std::string& text) {
         const std::string file = path("list.json");
@@ -32,7 +32,7 @@ class LevelList : public testing_support::ProgramTest {
 
 }  // namespace
 
-TEST_F(LevelList, ReadsLevelsAndGiftsInMapOrder) {
+TEST_F(LevelListFile, ReadsLevelsAndGiftsInMapOrder) {
     const auto list = LevelManager::ReadLevelList(write(R"({"levels": [
         {"filename": "L01_FirstShots", "rewardModifier": 0, "name": "LEVEL_NAME_L01"},
         {"filename": "", "rewardModifier": 1.5, "name": "LEVEL_GIFT"},
@@ -45,7 +45,7 @@ TEST_F(LevelList, ReadsLevelsAndGiftsInMapOrder) {
     EXPECT_EQ(list[2].name, "LEVEL_NAME_L02");
 }
 
-TEST_F(LevelList, ABrokenListNamesTheFileAndThePlace) {
+TEST_F(LevelListFile, ABrokenListNamesTheFileAndThePlace) {
     const struct {
         const char* text;
         const char* place;
@@ -149,7 +149,7 @@ TEST_F(LevelProgram, PlaysAnEntryOfTheListAndReportsItsCompletion) {
 }
 
 TEST_F(LevelProgram, RefusesAnEntryOutsideTheListOrAGift) {
-    for (const char* bad : {"99", "2", "-1", "x"}) {
+    for (const char* bad : {"99", "5", "-1", "x"}) {
         const auto r =
             run({"--headless", "--data-dir", path("d"), "--level", bad, "--frames", "5"});
         EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.err;

@@ -18,7 +18,7 @@
 #include "platform/ui/Localization.h"
 #include "run/Challenge.h"
 #include "run/RunStats.h"
-#include "run/StageBuilder.h"
+#include "run/LevelManager.h"
 
 namespace cc {
 
@@ -37,18 +37,20 @@ LevelClimb ClimbLevel(const std::string& resourcePath, int maxFrames) {
     world.makeCurrent();
     Resources::shared().LoadScene(world, GameSetup::kSceneName);
     GameSetup::placeStage(world, Resources::shared().LoadPrefab(resourcePath));
-    if (const StageBuilder* sb = StageBuilder::OnStartChunk(world))
-        if (const Challenge* level = sb->BuiltChallenge()) {
-            c.height = level->m_height;
-            c.barrels =
-                static_cast<int>(level->gameObject().GetComponentsInChildren<Barrel>(true).size());
-        }
+    const LevelManager* levels = LevelManager::InstanceIn(world);
     AutoPlayer player(world);
     RunStats stats;
     for (int frame = 1; frame <= maxFrames; ++frame) {
         for (const InputEvent& e : player.NextEvents()) world.input().apply(e);
         world.Step();
         stats.Observe(world);
+        // The level is built when the first run starts.
+        if (c.barrels == 0 && levels)
+            if (const Challenge* level = levels->m_level.get()) {
+                c.height = level->m_height;
+                c.barrels = static_cast<int>(
+                    level->gameObject().GetComponentsInChildren<Barrel>(true).size());
+            }
         if (stats.finishes() > 0) {
             c.finished = true;
             c.frames = frame;
