@@ -129,6 +129,9 @@ struct DrawContext {
         int w = 0, h = 0;
         std::vector<std::uint32_t> pixels;  // the sprite, premasking
         std::vector<float> angle;           // each pixel's angle, clockwise from the top
+        std::vector<std::uint32_t> masked;  // the pixels shown for (start, sweep, clockwise)
+        std::vector<std::uint32_t> order;   // pixel indices by angle: a changed sweep
+        std::vector<float> sortedAngle;     //   touches only the pixels it passed over
         SDL_Texture* tex = nullptr;         // streaming, the masked pixels
         float start = -1, sweep = -1;
         bool clockwise = true;

@@ -108,6 +108,18 @@ TextureCache::Raster* TextureCache::raster(const std::string& name, Entry& e, in
     float ah = s->size.y >= s->size.x ? 1.f : s->size.y / s->size.x;
     int w = std::max(1, static_cast<int>(std::lround(bucket * aw)));
     int h = std::max(1, static_cast<int>(std::lround(bucket * ah)));
+    SDL_Surface* argb = loadSvg(name, w, h);
+    if (!argb) {
+        e.missing = true;
+        return nullptr;
+    }
+    e.rasters.push_back({bucket, argb, {}});
+    return &e.rasters.back();
+}
+
+SDL_Surface* TextureCache::loadSvg(const std::string& name, int w, int h) {
+    const ArtSprite* s = art_.find(name);
+    if (!s) return nullptr;
     std::string path = art_.pathOf(*s);
     SDL_Surface* svg = nullptr;
     if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -119,12 +131,15 @@ TextureCache::Raster* TextureCache::raster(const std::string& name, Entry& e, in
     if (!argb) {
         SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "sprite '%s': cannot rasterise %s: %s", name.c_str(),
                     path.c_str(), SDL_GetError());
-        e.missing = true;
         return nullptr;
     }
     ++rasterisations_;
-    e.rasters.push_back({bucket, argb, {}});
-    return &e.rasters.back();
+    return argb;
+}
+
+SDL_Surface* TextureCache::rasteriseExact(const std::string& name, int w, int h) {
+    if (entry(name).missing) return nullptr;
+    return loadSvg(name, w, h);
 }
 
 Texture TextureCache::placeholder() {

@@ -47,6 +47,9 @@ class TextureCache {
     // `name` resampled into `pose`, from the raster for `longSidePx`; an empty
     // texture when the sprite is missing (draw the placeholder instead).
     Texture posed(const std::string& name, float longSidePx, const SpritePose& pose);
+    // `name` rasterised at exactly w x h pixels (its aspect kept: one side may come out
+    // shorter), ARGB8888; the caller frees it. Null when the sprite is missing. Counted.
+    SDL_Surface* rasteriseExact(const std::string& name, int w, int h);
     Texture placeholder();
     bool isMissing(const std::string& name);
     // A white disc with a soft edge, `diameterPx` across (whole pixels).
@@ -92,6 +95,7 @@ class TextureCache {
     Entry& entry(const std::string& name);
     Raster* raster(const std::string& name, Entry& e, int bucket);
     Texture upload(SDL_Surface* s, bool free);
+    SDL_Surface* loadSvg(const std::string& name, int w, int h);
     void trimPoses();
 
     const ArtManifest& art_;
