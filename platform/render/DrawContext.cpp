@@ -27,6 +27,17 @@ void setMods(SDL_Texture* t, Color c, SDL_BlendMode blend) {
 
 }  // namespace
 
+Affine2 SteppedScale(const Affine2& m, Vec2 pivot, Vec3 scale) {
+    auto factor = [](float s) {
+        s = std::fabs(s);
+        if (s < 1e-6f || std::fabs(s - 1) < 1e-4f) return 1.f;
+        return std::exp2(std::round(std::log2(s) * 24.f) / 24.f) / s;
+    };
+    const float kx = factor(scale.x), ky = factor(scale.y);
+    if (kx == 1 && ky == 1) return m;
+    return m * Affine2{kx, 0, 0, ky, pivot.x - kx * pivot.x, pivot.y - ky * pivot.y};
+}
+
 void mapCorners(const Affine2& m, LocalRect r, Vec2 out[4]) {
     out[0] = m.point({r.x0, r.y0});
     out[1] = m.point({r.x1, r.y0});
@@ -251,8 +262,8 @@ bool DrawContext::drawRadialSprite(const std::string& name, const Affine2& m, Lo
             if (e->tex) SDL_DestroyTexture(e->tex);
             *e = {};
         }
-        // Rasterised at exactly the size drawn (counted with the cache's rasterisations).
-        SDL_Surface* argb = textures->rasteriseExact(name, w, h);
+        // Resampled to exactly the size drawn from the cached raster of its size bucket.
+        SDL_Surface* argb = textures->resized(name, w, h);
         if (!argb) return false;
         e->name = name;
         e->w = w;

@@ -96,7 +96,8 @@ void UiLabel::drawUi(DrawContext& ctx, const UiNode& node) const {
     if (tint.a <= 0 || !ctx.text) return;
     const std::string shown = shownText();
     if (shown.empty()) return;
-    const Affine2 m = ctx.screenMatrix * node.toScreen;  // own space -> pixels
+    Affine2 m = ctx.screenMatrix * node.toScreen;  // own space -> pixels
+    if (!ctx.accelerated) m = SteppedScale(m, node.rect.centre(), gameObject().lossyScale());
     const float kx = m.vector({1, 0}).length(), ky = m.vector({0, 1}).length();
     if (kx <= 0 || ky <= 0) return;
     const UiBox& r = node.rect;
