@@ -3,14 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/World.h"
 #include "platform/render/ArtManifest.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
 
@@ -180,28 +178,6 @@ void RenderSystem::clear(SDL_Renderer* renderer, const ScreenArea& area, bool wh
     }
 }
 
-void RenderSystem::prepareArt(World& world, float pixelsPerUnit) {
-    if (preparedWorld_ == &world && preparedFor_ == world.objectsCreated()) return;
-    preparedWorld_ = &world;
-    preparedFor_ = world.objectsCreated();
-    walk_ = world.roots();
-    while (!walk_.empty()) {
-        GameObject* o = walk_.back();
-        walk_.pop_back();
-        walk_.insert(walk_.end(), o->children().begin(), o->children().end());
-        const SpriteRenderer* r = o->GetComponent<SpriteRenderer>();
-        if (!r || r->sprite.empty()) continue;
-        const ArtSprite* art = art_->find(r->sprite);
-        if (!art) continue;
-        const Vec2 size = r->size.x > 0 && r->size.y > 0 ? r->size : art->size;
-        const Vec3 s = o->lossyScale();
-        // As drawSprite asks: the long side of the art, in pixels.
-        const float longSide =
-            std::max(size.x, size.y) * std::max(std::fabs(s.x), std::fabs(s.y)) * pixelsPerUnit;
-        if (longSide >= 0.5f) textures_->sprite(r->sprite, std::min(longSide, 2048.f));
-    }
-}
-
 void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea& area) {
     stats_ = {};
     if (!renderer || area.width <= 0 || area.height <= 0 || !(area.scale > 0)) return;
@@ -261,7 +237,6 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
         ctx.camera = cam;
         ctx.worldToPixel = screenToPixel * cam->worldToScreenMatrix();
         ctx.pixelsPerUnit = cam->pixelsPerUnit() * k;
-        if (cam == items.cameras.front().second) prepareArt(world, ctx.pixelsPerUnit);
         for (auto& item : items.world)
             if (cam->drawsLayer(item.r->sortingLayerName)) item.r->draw(ctx);
     }

@@ -21,7 +21,6 @@ namespace cc {
 
 class ArtManifest;
 class Camera;
-class GameObject;
 class Renderer;
 class TextCache;
 class TextureCache;
@@ -105,10 +104,6 @@ class RenderSystem {
     void collect(World& world, Collected& out) const;
     void clear(SDL_Renderer* renderer, const ScreenArea& area, bool wholeOutput, bool software,
                std::uint32_t rgb);
-    // Rasterises the art of every sprite renderer in the world, on or off (parked copies, the
-    // chunk cache), at the size the camera shows it: new objects bring their art in the frame
-    // they are made, not in the frame they first appear.
-    void prepareArt(World& world, float pixelsPerUnit);
 
     std::unique_ptr<ArtManifest> art_;
     std::unique_ptr<TextureCache> textures_;
@@ -120,9 +115,6 @@ class RenderSystem {
     mutable std::set<std::string> unknownLayers_;
     FrameStats stats_;
     SpritePath spritePath_ = SpritePath::Auto;
-    std::uint64_t preparedFor_ = 0;  // the world's creation count when its art was prepared
-    const World* preparedWorld_ = nullptr;
-    std::vector<GameObject*> walk_;  // prepareArt's working list
 };
 
 }  // namespace cc
