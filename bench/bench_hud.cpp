@@ -3,11 +3,14 @@
 // hint and three coins in flight), with the frame's widget updates.
 #include <benchmark/benchmark.h>
 
+#include "bench/ProfileWindow.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextureCache.h"
 #include "platform/ui/UiCanvas.h"
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
@@ -66,11 +69,20 @@ void BM_HudFrame(benchmark::State& state) {
         rs.Render(scene.world, canvas.renderer());
     }
     scene.variant = static_cast<int>(state.range(0));
+    const int svg0 = rs.textures().rasterisations(), poses0 = rs.textures().poseMisses();
+    const int runs0 = rs.text().renders();
     int i = 0;
+    CC_PROFILE_BEGIN();
     for (auto _ : state) {
         scene.frame(++i);
         rs.Render(scene.world, canvas.renderer());
     }
+    CC_PROFILE_END("BM_HudFrame");
+    // What was made while drawing (0 once warm: every frame draws from the caches).
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["svgPerFrame"] = (rs.textures().rasterisations() - svg0) / frames;
+    state.counters["posesPerFrame"] = (rs.textures().poseMisses() - poses0) / frames;
+    state.counters["textRunsPerFrame"] = (rs.text().renders() - runs0) / frames;
     state.SetLabel(scene.variant ? "score, ring and flying coins changing" : "nothing changing");
 }
 BENCHMARK(BM_HudFrame)->Arg(7)->Arg(0)->Unit(benchmark::kMillisecond);

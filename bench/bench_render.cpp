@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProfileWindow.h"
 #include "platform/World.h"
 #include "platform/render/ArtManifest.h"
 #include "platform/render/Camera.h"
@@ -154,11 +155,13 @@ void BM_RenderFrame(benchmark::State& state) {
     SDL_RenderFlush(canvas.renderer());
     int rasterised = rs.textures().rasterisations();
     int frame = 0;
+    CC_PROFILE_BEGIN();
     for (auto _ : state) {
         scene.counter->text = std::to_string(1000 + frame++);
         rs.Render(scene.world, canvas.renderer());
         SDL_RenderFlush(canvas.renderer());
     }
+    CC_PROFILE_END("BM_RenderFrame");
     state.counters["drawn"] = rs.lastFrame().drawn;
     state.counters["culled"] = rs.lastFrame().culled;
     state.counters["svgFirstFrame"] = rasterised;

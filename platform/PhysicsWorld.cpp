@@ -354,13 +354,15 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPoint(Vec2 point, bool includeTrig
     return q.out;
 }
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius,
-                                                     bool includeTriggers) {
+const std::vector<Collider2D*>& PhysicsWorld::OverlapCircle(Vec2 center, float radius,
+                                                            bool includeTriggers) {
     syncTransforms();
+    circleHits_.clear();
     struct Query : b2QueryCallback {
+        explicit Query(std::vector<Collider2D*>& hits) : out(hits) {}
         b2CircleShape circle;
-        bool triggers;
-        std::vector<Collider2D*> out;
+        bool triggers = true;
+        std::vector<Collider2D*>& out;
         bool ReportFixture(b2Fixture* f) override {
             if (!triggers && f->IsSensor()) return true;
             b2Transform identity;
@@ -373,7 +375,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircle(Vec2 center, float radius,
                 }
             return true;
         }
-    } q;
+    } q(circleHits_);
     q.circle.m_p.Set(center.x, center.y);
     q.circle.m_radius = std::max(radius, 0.0f);
     q.triggers = includeTriggers;

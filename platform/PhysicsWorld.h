@@ -72,9 +72,12 @@ class PhysicsWorld {
     // Places bodies and colliders where their objects are now. Runs before every step and query.
     void syncTransforms();
 
-    // Colliders containing the point / touching the circle, in creation order.
+    // Colliders containing the point / touching the circle, in creation order. The circle's
+    // list is the world's own, kept between queries so that a query allocates nothing: it is
+    // valid until the next OverlapCircle (copy it to keep it).
     std::vector<Collider2D*> OverlapPoint(Vec2 point, bool includeTriggers = true);
-    std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius, bool includeTriggers = true);
+    const std::vector<Collider2D*>& OverlapCircle(Vec2 center, float radius,
+                                                  bool includeTriggers = true);
     // The first collider along the ray. A ray that starts inside a shape does not hit that shape.
     std::optional<RaycastHit2D> Raycast(Vec2 origin, Vec2 direction, float distance,
                                         bool includeTriggers = true);
@@ -103,6 +106,7 @@ class PhysicsWorld {
 
     World& world_;
     std::unique_ptr<Impl> impl_;
+    std::vector<Collider2D*> circleHits_;  // OverlapCircle's answer
     std::uint64_t nextColliderId_ = 1;
     std::uint64_t bodyEpoch_ = 0;
 };

@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -266,6 +270,60 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Temporary names are unique in the process (a store's own thread and the caller's thread may
+// both write one store directory over its life).
+std::atomic<std::uint64_t> g_tempCounter{0};
+
+// Writes `contents` as <directory>/prefs.json: a new temporary file, synced, renamed over the
+// store, and the directory synced. Returns "" or what went wrong; the store is then as before.
+std::string writeStoreFile(const std::string& directory, const std::string& contents) {
+    const std::string file = (fs::path(directory) / PrefStore::kFileName).string();
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = file + kTempInfix + std::to_string(::getpid()) + "-" +
+               std::to_string(g_tempCounter.fetch_add(1) + 1);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    auto fail = [&](const std::string& what, int err) {
+        return "cannot save the preference store " + file + ": " + what + " (" + errnoText(err) +
+               ")";
+    };
+    if (fd < 0) return fail("cannot create " + temp, errno);
+
+    int err = 0;
+    std::string step;
+    if (!writeAll(fd, contents)) {
+        err = errno;
+        step = "cannot write " + temp;
+    } else if (::fsync(fd) != 0) {
+        err = errno;
+        step = "cannot flush " + temp;
+    }
+    if (::close(fd) != 0 && err == 0) {
+        err = errno;
+        step = "cannot write " + temp;
+    }
+    if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) {
+        err = errno;
+        step = "cannot replace it with " + temp;
+    }
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        return fail(step, err);
+    }
+    if (int derr = syncDirectory(directory); derr != 0)
+        return fail("it was written but its directory could not be flushed", derr);
+    return {};
+}
+
+// The whole file text of a store holding `values`.
+std::string storeText(const std::map<std::string, PrefStore::Value>& values) {
+    json encoded = encodeValues(values);
+    return fileText(encoded, fnv1a64Hex(canonicalDump(encoded)));
+}
+
 struct TooDeep {};
 
 // Parses the whole text; throws TooDeep past kMaxNesting and json::exception for the rest.
@@ -324,7 +382,83 @@ std::string checkStore(json doc, std::map<std::string, PrefStore::Value>& out) {
 
 }  // namespace
 
+// The background writer: one thread per store, fed the latest snapshot. It takes the values,
+// not the text, so that encoding happens off the caller's thread too.
+class PrefStore::Writer {
+  public:
+    explicit Writer(std::string directory)
+        : directory_(std::move(directory)), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();  // writes what is still queued first
+    }
+
+    void queue(std::map<std::string, Value> snapshot) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pending_ = std::move(snapshot);  // an older unwritten snapshot is superseded
+        }
+        wake_.notify_one();
+    }
+    // Waits for the queue to drain; returns the first error since the last call ("" if none).
+    std::string flush() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [&] { return !pending_ && !writing_; });
+        return takeError(lock);
+    }
+    std::string takeError() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return takeError(lock);
+    }
+    std::uint64_t writes() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return writes_;
+    }
+
+  private:
+    std::string takeError(std::unique_lock<std::mutex>&) {
+        std::string e = std::move(error_);
+        error_.clear();
+        return e;
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return pending_ || stopping_; });
+            if (!pending_) break;  // stopping with nothing left
+            std::map<std::string, Value> snapshot = std::move(*pending_);
+            pending_.reset();
+            writing_ = true;
+            lock.unlock();
+            std::string failed = writeStoreFile(directory_, storeText(snapshot));
+            lock.lock();
+            writing_ = false;
+            ++writes_;
+            if (!failed.empty() && error_.empty()) error_ = std::move(failed);
+            if (!pending_) idle_.notify_all();
+        }
+        idle_.notify_all();
+    }
+
+    const std::string directory_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<std::map<std::string, Value>> pending_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::uint64_t writes_ = 0;
+    std::string error_;
+    std::thread thread_;  // last: starts once everything above is made
+};
+
 PrefStore::PrefStore() = default;
+PrefStore::~PrefStore() = default;
+PrefStore::PrefStore(PrefStore&&) noexcept = default;
+PrefStore& PrefStore::operator=(PrefStore&&) noexcept = default;
 
 PrefStore::PrefStore(std::string directory, Reporter reporter, Access access)
     : directory_(std::move(directory)), access_(access) {
@@ -558,54 +692,46 @@ bool PrefStore::Save() {
                      ": the damaged file there could not be moved aside (" + lastError_ + ")";
         return false;
     }
+    if (writer_) {
+        // A failed background write is reported here, and the state it lost is queued again.
+        const bool failed = takeWriterError();
+        if (dirty_ || failed) writer_->queue(values_);
+        dirty_ = false;
+        return !failed;
+    }
     if (!dirty_) return true;
-    json values = encodeValues(values_);
-    if (!writeFile(fileText(values, fnv1a64Hex(canonicalDump(values))))) return false;
+    if (std::string failed = writeStoreFile(directory_, storeText(values_)); !failed.empty()) {
+        lastError_ = std::move(failed);
+        return false;
+    }
     dirty_ = false;
     return true;
 }
 
-bool PrefStore::writeFile(const std::string& contents) {
-    const std::string file = path();
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp =
-            file + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter_);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    auto fail = [&](const std::string& what, int err) {
-        lastError_ =
-            "cannot save the preference store " + file + ": " + what + " (" + errnoText(err) + ")";
-        return false;
-    };
-    if (fd < 0) return fail("cannot create " + temp, errno);
+void PrefStore::startWriter() {
+    if (writer_ || !persistent() || access_ == Access::ReadOnly || unreadable_) return;
+    writer_ = std::make_unique<Writer>(directory_);
+}
 
-    int err = 0;
-    std::string step;
-    if (!writeAll(fd, contents)) {
-        err = errno;
-        step = "cannot write " + temp;
-    } else if (::fsync(fd) != 0) {
-        err = errno;
-        step = "cannot flush " + temp;
-    }
-    if (::close(fd) != 0 && err == 0) {
-        err = errno;
-        step = "cannot write " + temp;
-    }
-    if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) {
-        err = errno;
-        step = "cannot replace it with " + temp;
-    }
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        return fail(step, err);
-    }
-    if (int derr = syncDirectory(directory_); derr != 0)
-        return fail("it was written but its directory could not be flushed", derr);
+bool PrefStore::takeWriterError() {
+    std::string failed = writer_ ? writer_->takeError() : std::string();
+    if (failed.empty()) return false;
+    lastError_ = std::move(failed);
     return true;
+}
+
+bool PrefStore::Flush() {
+    lastError_.clear();
+    if (!writer_) return true;
+    std::string failed = writer_->flush();
+    if (failed.empty()) return true;
+    lastError_ = std::move(failed);
+    dirty_ = true;  // the next Save() tries again
+    return false;
+}
+
+std::uint64_t PrefStore::backgroundWrites() const {
+    return writer_ ? writer_->writes() : 0;
 }
 
 }  // namespace cc

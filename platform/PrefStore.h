@@ -16,6 +16,15 @@
 // synced. A crash at any point leaves either the old or the new store. Save() is the one place
 // that writes.
 //
+// The game saves in the background (startWriter): Save() then hands a snapshot of the values to
+// the store's writer thread and returns at once, and the thread writes it with the same
+// protocol. Saves queued while it is busy are merged: only the latest state is written next.
+// The writer starts on a snapshot as soon as it is queued, so a crash loses at most the saves of
+// the write under way (milliseconds; well under a second), never the whole store. Flush() waits
+// until everything queued is on disk (at exit, and wherever the process may be killed next);
+// the destructor flushes too. Reads always see the latest state, queued or not. A background
+// write that fails is reported by the next Save() or Flush().
+//
 // A damaged store (not JSON at all, a parse failure of any kind, nested deeper than the format
 // ever nests, wrong format marker, wrong checksum, bad entries, or a version this build does not
 // know, including newer ones) is reported once through the reporter, moved aside to
@@ -39,6 +48,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -69,6 +79,9 @@ class PrefStore {
     // directory must exist (see resolveDataDir). A missing file is an empty store, not a problem.
     explicit PrefStore(std::string directory, Reporter reporter = {},
                        Access access = Access::ReadWrite);
+    ~PrefStore();
+    PrefStore(PrefStore&&) noexcept;
+    PrefStore& operator=(PrefStore&&) noexcept;
 
     // The game's own keys: `key` holds a value of `type`. Meant for start-up (static
     // registration by the game), before any store is opened; the table is read-only afterwards.
@@ -104,8 +117,20 @@ class PrefStore {
 
     // Writes the store when it changed since it was loaded or last saved. Returns false and
     // sets lastError() when it could not; prefs.json is then as it was before.
+    // With the writer running, "could" means "could be queued": a failure of the write itself is
+    // returned by the next Save() or Flush().
     bool Save();
     const std::string& lastError() const { return lastError_; }
+
+    // From now on Save() queues snapshots for a writer thread of this store (see above). Does
+    // nothing for a store in memory or one that cannot be saved.
+    void startWriter();
+    bool writerRunning() const { return writer_ != nullptr; }
+    // Waits until every queued snapshot is written. Returns false and sets lastError() when a
+    // background write failed since the last Save() or Flush() reported. True without a writer.
+    bool Flush();
+    // Snapshots written by the writer thread so far.
+    std::uint64_t backgroundWrites() const;
 
     // Empty when the file was fine or absent; else the message that was reported.
     const std::string& loadProblem() const { return loadProblem_; }
@@ -123,7 +148,8 @@ class PrefStore {
     void load(const Reporter& reporter);
     bool moveAside();
     void removeStaleTemporaries() const;
-    bool writeFile(const std::string& contents);
+    bool takeWriterError();
+    class Writer;
 
     std::string directory_;
     Access access_ = Access::ReadWrite;
@@ -134,7 +160,8 @@ class PrefStore {
     std::string loadProblem_;
     std::string movedAside_;
     std::string lastError_;
-    std::uint64_t tempCounter_ = 0;
+    std::unique_ptr<Writer>
+        writer_;  // set by startWriter(); joined by Flush-and-stop on destruction
 };
 
 }  // namespace cc

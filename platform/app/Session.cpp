@@ -79,6 +79,8 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
     if (prefs_->unreadable())
         throw DataDirError("cannot start without reading the preference store " + prefs_->path() +
                            " (nothing was changed)");
+    // Saves leave the frame: a writer thread of the store writes them (flushed at the end).
+    prefs_->startWriter();
     // Output files only once this game may run: a refused start must leave them alone.
     try {
         if (!options_.recordFile.empty())
@@ -197,7 +199,7 @@ int Session::finish() {
     report.set("slowest_frame", frameTimes_.slowestFrame() + 1);
 
     world_->Quit();
-    if (!prefs_->Save()) {
+    if (!prefs_->Save() || !prefs_->Flush()) {
         err_ << "cannonclimb: could not save the preferences: " << prefs_->lastError() << "\n";
         code = 1;
     }

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <SDL_image.h>
+#include <cstring>
 
 #include "platform/render/ArtManifest.h"
 
@@ -27,6 +26,17 @@ void setMods(SDL_Texture* t, Color c, SDL_BlendMode blend) {
 }
 
 }  // namespace
+
+Affine2 SteppedScale(const Affine2& m, Vec2 pivot, Vec3 scale) {
+    auto factor = [](float s) {
+        s = std::fabs(s);
+        if (s < 1e-6f || std::fabs(s - 1) < 1e-4f) return 1.f;
+        return std::exp2(std::round(std::log2(s) * 24.f) / 24.f) / s;
+    };
+    const float kx = factor(scale.x), ky = factor(scale.y);
+    if (kx == 1 && ky == 1) return m;
+    return m * Affine2{kx, 0, 0, ky, pivot.x - kx * pivot.x, pivot.y - ky * pivot.y};
+}
 
 void mapCorners(const Affine2& m, LocalRect r, Vec2 out[4]) {
     out[0] = m.point({r.x0, r.y0});
@@ -252,15 +262,8 @@ bool DrawContext::drawRadialSprite(const std::string& name, const Affine2& m, Lo
             if (e->tex) SDL_DestroyTexture(e->tex);
             *e = {};
         }
-        // Rasterised at exactly the size drawn.
-        SDL_Surface* svg = nullptr;
-        if (SDL_RWops* rw = SDL_RWFromFile(art->pathOf(*sprite).c_str(), "rb")) {
-            svg = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
-        SDL_Surface* argb =
-            svg ? SDL_ConvertSurfaceFormat(svg, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (svg) SDL_FreeSurface(svg);
+        // Resampled to exactly the size drawn from the cached raster of its size bucket.
+        SDL_Surface* argb = textures->resized(name, w, h);
         if (!argb) return false;
         e->name = name;
         e->w = w;
@@ -288,6 +291,14 @@ bool DrawContext::drawRadialSprite(const std::string& name, const Affine2& m, Lo
                 if (a < 0) a += 360;
                 e->angle[static_cast<size_t>(y) * w + x] = a;
             }
+        e->order.resize(e->pixels.size());
+        for (size_t i = 0; i < e->order.size(); ++i) e->order[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(e->order.begin(), e->order.end(), [&](std::uint32_t p, std::uint32_t q) {
+            return e->angle[p] < e->angle[q];
+        });
+        e->sortedAngle.resize(e->order.size());
+        for (size_t k = 0; k < e->order.size(); ++k) e->sortedAngle[k] = e->angle[e->order[k]];
+        e->masked.assign(e->pixels.size(), 0);
         e->tex =
             SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!e->tex) return false;
@@ -295,20 +306,48 @@ bool DrawContext::drawRadialSprite(const std::string& name, const Affine2& m, Lo
     }
     e->used = stripClock_;
     if (e->start != startDeg || e->sweep != sweepDeg || e->clockwise != clockwise) {
+        auto shown = [&](std::uint32_t i) {
+            float rel = clockwise ? e->angle[i] - startDeg : startDeg - e->angle[i];
+            rel = std::fmod(rel + 720.f, 360.f);
+            return rel <= sweepDeg ? e->pixels[i] : 0u;
+        };
+        if (e->start != startDeg || e->clockwise != clockwise || e->sweep < 0) {
+            for (std::uint32_t i = 0; i < e->masked.size(); ++i) e->masked[i] = shown(i);
+        } else {
+            // Only the moving end of the arc changed: the pixels between its old and new
+            // angle (a little wider, so that rounding cannot miss one) are decided again.
+            const float dir = clockwise ? 1.f : -1.f;
+            const float endOld = startDeg + dir * e->sweep, endNew = startDeg + dir * sweepDeg;
+            constexpr float kSlack = 0.05f;
+            const float lo = std::min(endOld, endNew) - kSlack;
+            const float span = std::fabs(endNew - endOld) + 2 * kSlack;
+            auto redo = [&](float a0, float a1) {
+                auto k = std::lower_bound(e->sortedAngle.begin(), e->sortedAngle.end(), a0);
+                auto z = std::upper_bound(k, e->sortedAngle.end(), a1);
+                for (; k != z; ++k) {
+                    const std::uint32_t i =
+                        e->order[static_cast<size_t>(k - e->sortedAngle.begin())];
+                    e->masked[i] = shown(i);
+                }
+            };
+            if (span >= 360.f) {
+                redo(-1.f, 361.f);
+            } else {
+                const float a0 = std::fmod(lo + 720.f, 360.f);
+                if (a0 + span <= 360.f) {
+                    redo(a0, a0 + span);
+                } else {
+                    redo(a0, 361.f);
+                    redo(-1.f, a0 + span - 360.f);
+                }
+            }
+        }
         void* out = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(e->tex, nullptr, &out, &pitch) != 0) return false;
-        for (int y = 0; y < h; ++y) {
-            auto* row =
-                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) + y * pitch);
-            const size_t base = static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x) {
-                float rel =
-                    clockwise ? e->angle[base + x] - startDeg : startDeg - e->angle[base + x];
-                rel = std::fmod(rel + 720.f, 360.f);
-                row[x] = rel <= sweepDeg ? e->pixels[base + x] : 0u;
-            }
-        }
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(out) + y * pitch,
+                        e->masked.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
         SDL_UnlockTexture(e->tex);
         e->start = startDeg;
         e->sweep = sweepDeg;

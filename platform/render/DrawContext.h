@@ -129,6 +129,9 @@ struct DrawContext {
         int w = 0, h = 0;
         std::vector<std::uint32_t> pixels;  // the sprite, premasking
         std::vector<float> angle;           // each pixel's angle, clockwise from the top
+        std::vector<std::uint32_t> masked;  // the pixels shown for (start, sweep, clockwise)
+        std::vector<std::uint32_t> order;   // pixel indices by angle: a changed sweep
+        std::vector<float> sortedAngle;     //   touches only the pixels it passed over
         SDL_Texture* tex = nullptr;         // streaming, the masked pixels
         float start = -1, sweep = -1;
         bool clockwise = true;
@@ -146,6 +149,13 @@ struct DrawContext {
     void fillQuadSpans(const Vec2 q[4]);
     void flushSpans(SDL_Color c);
 };
+
+// On a software renderer every size a sprite or a text is drawn at costs a new resampled pose
+// or text run. An interface element whose scale is animated (a pulse, a pop) is drawn at scales
+// in steps of 1/24 octave (under 3%, unseen while it moves), so that each step is made once and
+// then reused; an element at scale 1 is drawn exactly. Returns `m` (own space -> pixels) with
+// the object's `scale` stepped about `pivot` (own space).
+Affine2 SteppedScale(const Affine2& m, Vec2 pivot, Vec3 scale);
 
 // Corner points of `r` mapped by `m`: bottom-left, bottom-right, top-right, top-left.
 void mapCorners(const Affine2& m, LocalRect r, Vec2 out[4]);

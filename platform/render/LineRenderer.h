@@ -3,6 +3,7 @@
 // curve over 0..1 of the length, when it has keys, replaces the start/end widths). Dashed
 // lines repeat `dashLength` on / `gapLength` off along the line; the "_MainTex"
 // texture offset scrolls the pattern (offset.x from 0 to 1 moves it by one period).
+#include <initializer_list>
 #include <vector>
 
 #include "platform/Curve.h"
@@ -50,6 +51,8 @@ class LineRenderer : public Renderer {
     void SetPosition(int i, Vec3 p);
     Vec3 GetPosition(int i) const;
     void SetPositions(std::vector<Vec3> pts) { positions = std::move(pts); }
+    // A short list in place (a two-point aim line each frame): reuses the kept storage.
+    void SetPositions(std::initializer_list<Vec3> pts) { positions.assign(pts); }
 
     // Spans [from, to] of the line's length that are drawn, for the current dash offset.
     std::vector<std::pair<float, float>> visibleSpans(float length) const;

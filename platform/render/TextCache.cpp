@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace cc {
 
@@ -129,13 +130,20 @@ int TextCache::lineHeight(int pixelSize) {
     return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
-Texture TextCache::get(const std::string& text, int pixelSize, int outline, std::uint32_t rgb) {
+Texture TextCache::get(const std::string& text, int pixelSize, int outline, std::uint32_t rgb,
+                       std::uint8_t alpha) {
     if (text.empty() || !ttfReady_ || !renderer_) return {};
     pixelSize = std::clamp(pixelSize, 2, 1024);
     outline = std::clamp(outline, 0, 64);
     rgb &= 0xFFFFFFu;
-    std::string key = std::to_string(pixelSize) + '/' + std::to_string(outline) + '/' +
-                      std::to_string(rgb) + '\x1f' + text;
+    // The key is built in a kept buffer: looking up a cached run allocates nothing.
+    std::string& key = keyScratch_;
+    key.clear();
+    char head[48];
+    const int n = std::snprintf(head, sizeof head, "%d/%d/%u/%u\x1f", pixelSize, outline,
+                                static_cast<unsigned>(rgb), static_cast<unsigned>(alpha));
+    key.append(head, static_cast<size_t>(std::max(n, 0)));
+    key += text;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return it->second->t;
@@ -146,7 +154,7 @@ Texture TextCache::get(const std::string& text, int pixelSize, int outline, std:
     Texture t;
     if (f) {
         SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                      static_cast<Uint8>(rgb), 255};
+                      static_cast<Uint8>(rgb), alpha};
         SDL_Surface* s = text.find('\n') == std::string::npos
                              ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
                              : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0);

@@ -33,8 +33,10 @@ class TextCache {
     // `rgb` colours the glyphs (white by default, to be tinted when drawn; a
     // run in its final colour blits faster on a software renderer). Cached by
     // (font, pixel size, outline, colour, string).
+    // `alpha` is baked into the run: a translucent run in its own alpha blits on a software
+    // renderer's fast path, where an alpha applied while drawing takes the slow one.
     Texture get(const std::string& text, int pixelSize, int outline = 0,
-                std::uint32_t rgb = 0xFFFFFF);
+                std::uint32_t rgb = 0xFFFFFF, std::uint8_t alpha = 255);
     // The width in pixels of a one-line text (no renderer needed).
     int measure(const std::string& text, int pixelSize);
     // The distance between the baselines of two lines, in pixels.
@@ -62,6 +64,7 @@ class TextCache {
     std::list<Item> lru_;  // most recent first
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
     int renders_ = 0;
+    std::string keyScratch_;
 };
 
 }  // namespace cc

@@ -96,6 +96,17 @@ TextureCache::Entry& TextureCache::entry(const std::string& name) {
     return e;
 }
 
+int TextureCache::rastersOf(const std::string& name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? 0 : static_cast<int>(it->second.rasters.size());
+}
+
+std::vector<std::string> TextureCache::spritesSeen() const {
+    std::vector<std::string> out;
+    for (const auto& [name, e] : sprites_) out.push_back(name);
+    return out;
+}
+
 bool TextureCache::isMissing(const std::string& name) {
     return entry(name).missing;
 }
@@ -108,6 +119,18 @@ TextureCache::Raster* TextureCache::raster(const std::string& name, Entry& e, in
     float ah = s->size.y >= s->size.x ? 1.f : s->size.y / s->size.x;
     int w = std::max(1, static_cast<int>(std::lround(bucket * aw)));
     int h = std::max(1, static_cast<int>(std::lround(bucket * ah)));
+    SDL_Surface* argb = loadSvg(name, w, h);
+    if (!argb) {
+        e.missing = true;
+        return nullptr;
+    }
+    e.rasters.push_back({bucket, argb, {}});
+    return &e.rasters.back();
+}
+
+SDL_Surface* TextureCache::loadSvg(const std::string& name, int w, int h) {
+    const ArtSprite* s = art_.find(name);
+    if (!s) return nullptr;
     std::string path = art_.pathOf(*s);
     SDL_Surface* svg = nullptr;
     if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -119,12 +142,26 @@ TextureCache::Raster* TextureCache::raster(const std::string& name, Entry& e, in
     if (!argb) {
         SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "sprite '%s': cannot rasterise %s: %s", name.c_str(),
                     path.c_str(), SDL_GetError());
-        e.missing = true;
         return nullptr;
     }
     ++rasterisations_;
-    e.rasters.push_back({bucket, argb, {}});
-    return &e.rasters.back();
+    return argb;
+}
+
+SDL_Surface* TextureCache::resized(const std::string& name, int w, int h) {
+    Entry& e = entry(name);
+    const ArtSprite* s = e.missing ? nullptr : art_.find(name);
+    if (!s || w <= 0 || h <= 0) return nullptr;
+    // The art's own aspect, fitted inside w x h.
+    const float aspect = s->size.y > 0 ? s->size.x / s->size.y : 1.f;
+    int pw = w, ph = h;
+    if (static_cast<float>(w) / h > aspect)
+        pw = std::max(1, static_cast<int>(std::lround(h * aspect)));
+    else
+        ph = std::max(1, static_cast<int>(std::lround(w / aspect)));
+    Raster* r = raster(name, e, bucketFor(static_cast<float>(std::max(pw, ph))));
+    if (!r) return nullptr;
+    return resampleSprite(r->surface, SpritePose{pw, ph, 0, false, false});
 }
 
 Texture TextureCache::placeholder() {

@@ -47,6 +47,10 @@ class TextureCache {
     // `name` resampled into `pose`, from the raster for `longSidePx`; an empty
     // texture when the sprite is missing (draw the placeholder instead).
     Texture posed(const std::string& name, float longSidePx, const SpritePose& pose);
+    // `name` at exactly w x h pixels (its aspect kept: one side may come out shorter),
+    // ARGB8888, resampled from its raster for that size (no new SVG rasterisation once the
+    // bucket is made); the caller frees it. Null when the sprite is missing.
+    SDL_Surface* resized(const std::string& name, int w, int h);
     Texture placeholder();
     bool isMissing(const std::string& name);
     // A white disc with a soft edge, `diameterPx` across (whole pixels).
@@ -61,6 +65,9 @@ class TextureCache {
     // SVG rasterisations so far (each sprite and bucket counts once).
     int rasterisations() const { return rasterisations_; }
     int poseMisses() const { return poseMisses_; }
+    // The size buckets rasterised for `name`; every sprite asked for so far.
+    int rastersOf(const std::string& name) const;
+    std::vector<std::string> spritesSeen() const;
     size_t poseBytes() const { return poseBytes_; }
 
   private:
@@ -92,6 +99,7 @@ class TextureCache {
     Entry& entry(const std::string& name);
     Raster* raster(const std::string& name, Entry& e, int bucket);
     Texture upload(SDL_Surface* s, bool free);
+    SDL_Surface* loadSvg(const std::string& name, int w, int h);
     void trimPoses();
 
     const ArtManifest& art_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/app/FrameCapture.h"
 #include "platform/app/GameSetup.h"
@@ -101,6 +102,8 @@ void SdlWindow::setPaused(World& world, bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
     world.SetApplicationPaused(paused);
+    // Sent away: the system may end the program without a word, so what was saved is written now.
+    if (paused) world.prefs().Flush();
 }
 
 bool SdlWindow::fullscreen() const {

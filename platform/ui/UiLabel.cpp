@@ -96,7 +96,8 @@ void UiLabel::drawUi(DrawContext& ctx, const UiNode& node) const {
     if (tint.a <= 0 || !ctx.text) return;
     const std::string shown = shownText();
     if (shown.empty()) return;
-    const Affine2 m = ctx.screenMatrix * node.toScreen;  // own space -> pixels
+    Affine2 m = ctx.screenMatrix * node.toScreen;  // own space -> pixels
+    if (!ctx.accelerated) m = SteppedScale(m, node.rect.centre(), gameObject().lossyScale());
     const float kx = m.vector({1, 0}).length(), ky = m.vector({0, 1}).length();
     if (kx <= 0 || ky <= 0) return;
     const UiBox& r = node.rect;
@@ -179,24 +180,28 @@ void UiLabel::drawUi(DrawContext& ctx, const UiNode& node) const {
                 ctx.drawTexture(tex, m, {left, topY - th, left + tw, topY}, uv, c);
             }
         };
-        auto drawLine = [&](int outline, std::uint32_t rgb, Vec2 offsetUnits, float alpha) {
-            if (alpha <= 0) return;
+        // `own` is the colour's own alpha, baked into the run (so a translucent shadow blits
+        // on the fast path); `alpha` is applied while drawing (a group's fade).
+        auto drawLine = [&](int outline, std::uint32_t rgb, float own, Vec2 offsetUnits,
+                            float alpha) {
+            if (alpha <= 0 || own <= 0) return;
+            const auto baked = static_cast<std::uint8_t>(std::lround(clamp01(own) * 255));
             if (!glyphwise) {
-                drawPiece(ctx.text->get(line, px, outline, rgb), 0, offsetUnits,
+                drawPiece(ctx.text->get(line, px, outline, rgb, baked), 0, offsetUnits,
                           static_cast<float>(outline), alpha);
                 return;
             }
             float dx = 0;
             for (char ch : line) {
                 const std::string g(1, ch);
-                drawPiece(ctx.text->get(g, px, outline, rgb), dx, offsetUnits,
+                drawPiece(ctx.text->get(g, px, outline, rgb, baked), dx, offsetUnits,
                           static_cast<float>(outline), alpha);
                 dx += static_cast<float>(ctx.text->get(g, px, 0, rgb).w);
             }
         };
-        if (shadowColor.a > 0) drawLine(0, rgbOf(shadowColor), shadowOffset, shadowColor.a * fade);
-        if (outlinePx > 0) drawLine(outlinePx, rgbOf(outlineColor), {}, outlineColor.a * fade);
-        drawLine(0, ink, {}, tint.a);
+        if (shadowColor.a > 0) drawLine(0, rgbOf(shadowColor), shadowColor.a, shadowOffset, fade);
+        if (outlinePx > 0) drawLine(outlinePx, rgbOf(outlineColor), outlineColor.a, {}, fade);
+        drawLine(0, ink, 1, {}, tint.a);
     }
 }
 

@@ -29,7 +29,8 @@ void UiSprite::drawUi(DrawContext& ctx, const UiNode& node) const {
     if (tint.a <= 0) return;
     UiBox r = node.rect;
     if (r.width() <= 0 || r.height() <= 0) return;
-    const Affine2 m = ctx.screenMatrix * node.toScreen;  // own space -> pixels
+    Affine2 m = ctx.screenMatrix * node.toScreen;  // own space -> pixels
+    if (!ctx.accelerated) m = SteppedScale(m, r.centre(), gameObject().lossyScale());
     const std::string& name = shownSprite();
 
     if (preserveAspect && !name.empty()) {
