@@ -22,6 +22,7 @@
 #include "tests/ProgramRun.h"
 #include "tests/TitleGame.h"
 #include "ui/LevelMarker.h"
+#include "ui/SpinWheelPopup.h"
 #include "ui/LevelsMenu.h"
 #include "ui/MenuManager.h"
 
@@ -176,7 +177,7 @@ TEST_F(LevelMap, ACompletionIsShownOnceThenTheNextNodeIsOpen) {
     EXPECT_TRUE(RingShown(Node(g, 1)));
 }
 
-TEST_F(LevelMap, AGiftPaysOnceAndCountsAsCompleted) {
+TEST_F(LevelMap, AGiftSpinsTheWheelOnceAndCountsAsCompleted) {
     const int gift = 5;  // the shipped list's first gift, after five levels
     Progress(gift - 1, gift);
     TitleGame g(dataDir());
@@ -185,17 +186,31 @@ TEST_F(LevelMap, AGiftPaysOnceAndCountsAsCompleted) {
     const int before = GameManager::GetWalletCount();
     ASSERT_TRUE(g.press("Level " + std::to_string(gift)));
     g.step(60);
-    EXPECT_EQ(GameManager::GetWalletCount(), before) << "paid after its delay";
+    EXPECT_FALSE(g.menus().GetActiveMenu()->gameObject().GetComponent<SpinWheelPopup>())
+        << "the wheel comes after the press's delay";
     g.step(60);
-    EXPECT_EQ(GameManager::GetWalletCount(), before + 100);
+    auto* wheel = g.menus().GetActiveMenu()->gameObject().GetComponent<SpinWheelPopup>();
+    ASSERT_TRUE(wheel) << "a gift is a free spin of the prize wheel";
+    EXPECT_FLOAT_EQ(wheel->m_rewardModifier, LevelManager::InstanceIn(g.w)->LevelPrefabNames[gift].rewardModifier);
     EXPECT_EQ(stored("MAX_LEVEL_COMPLETED"), gift);
+    EXPECT_EQ(GameManager::GetWalletCount(), before) << "the spin is free";
+    // Spin, stop at once and bank the prize.
+    ASSERT_TRUE(g.press("Spin"));
+    g.step(30);
+    ASSERT_TRUE(wheel->m_spinning);
+    wheel->m_maxSpeedTimer = 0;
+    wheel->m_speed = 10.5f;
+    g.step(60);
+    if (g.press("Collect")) g.step(60);
+    EXPECT_TRUE(g.waitFor(M::LEVELS));
     g.step(90);  // the map shows the gift opened and unlocks the level after it
     EXPECT_TRUE(Node(g, gift)->m_isCompleted);
     EXPECT_FALSE(Node(g, gift + 1)->m_isLocked);
     EXPECT_EQ(stored("MAX_LEVEL_UNLOCKED_SEEN"), gift + 1);
     ASSERT_TRUE(g.press("Level " + std::to_string(gift)));
     g.step(150);
-    EXPECT_EQ(GameManager::GetWalletCount(), before + 100) << "an opened gift pays nothing more";
+    EXPECT_FALSE(g.menus().GetActiveMenu()->gameObject().GetComponent<SpinWheelPopup>())
+        << "an opened gift gives nothing more";
     EXPECT_EQ(stored("MAX_LEVEL_COMPLETED"), gift);
 }
 

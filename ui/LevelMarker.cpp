@@ -12,6 +12,7 @@
 #include "ui/GameMenu.h"
 #include "ui/LevelsMenu.h"
 #include "ui/MenuManager.h"
+#include "ui/SpinWheelPopup.h"
 
 namespace cc {
 
@@ -121,18 +122,10 @@ void LevelMarker::GiveGift() {
 Routine LevelMarker::GiveGiftDelayed() {
     co_await Wait::RealSeconds(m_pressedDelay);
     LevelManager* levels = LevelManager::InstanceIn(world());
-    MenuManager* menus = MenuManager::InstanceIn(world());
     LevelsMenu* map = gameObject().GetComponentInParent<LevelsMenu>();
-    GameMenu* wheel = menus && menus->MenuTemplate(GAME_MENU::SPIN_WHEEL)
-                          ? menus->ShowMenu(GAME_MENU::SPIN_WHEEL, true)
-                          : nullptr;
-    LevelGiftReceiver* receiver = nullptr;
-    if (wheel)
-        for (const auto& c : wheel->gameObject().components())
-            if ((receiver = dynamic_cast<LevelGiftReceiver*>(c.get()))) break;
-    if (receiver) {
-        receiver->SetupReward(m_rewardModifier, false);
-    } else {
+    // The gift is a free spin of the prize wheel, its prizes scaled by the entry's modifier.
+    SpinWheelPopup* wheel = SpinWheelPopup::Open(world(), m_rewardModifier, false);
+    if (!wheel) {
         // No wheel in this scene: the gift is paid at once, in coins.
         const int coins = static_cast<int>(
             std::lround(static_cast<float>(m_fallbackGiftCoins) * m_rewardModifier));

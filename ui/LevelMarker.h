@@ -3,8 +3,8 @@
 // that show it changing. A level node's button starts the level through LoadLevel (run/); a
 // gift node's button ("GiveGift") hands out the gift.
 //
-// A gift opens the prize wheel when the scene has one (SPIN_WHEEL): the wheel's menu gets the
-// entry's reward modifier through LevelGiftReceiver. Without a wheel the gift is paid here:
+// A gift opens the prize wheel when the scene has one (SPIN_WHEEL) for a free spin whose prizes
+// are scaled by the entry's reward modifier. Without a wheel the gift is paid here:
 // m_fallbackGiftCoins x the modifier into the wallet, shown on the map at once. Either way the
 // gift counts as a completed entry (MAX_LEVEL_COMPLETED + 1).
 #include <string>
@@ -19,13 +19,6 @@
 namespace cc {
 
 class UiLabel;
-
-// Implemented by the prize wheel's menu: a gift from the level map is spun with `rewardModifier`.
-class LevelGiftReceiver {
-  public:
-    virtual ~LevelGiftReceiver() = default;
-    virtual void SetupReward(float rewardModifier, bool paidSpin) = 0;
-};
 
 class LevelMarker : public Component, public UiActionReceiver {
   public:
