@@ -64,8 +64,7 @@ void ObjectShaker::Update() {
         near ? Vec3::distance(gameObject().position(), ball->gameObject().position()) : 0.f;
     if (shakeByDistanceOnly && near) {
         if (d <= distance) {
-            ShakeOffset = ShakePoint() *
-                          (amplitude * ShakeCurve(timer) * (1 - d / distance));
+            ShakeOffset = ShakePoint() * (amplitude * ShakeCurve(timer) * (1 - d / distance));
             timer += dt;
         } else {
             ShakeOffset = {0, 0, 0};  // out of reach: back at rest
