@@ -1,6 +1,7 @@
 // Dressing on the hazards: a saw's or a spike row's picture quivers as the ball comes near while
 // its collider stays put, the quiver changes nothing the physics or the camera sees, and a
-// recycled hazard comes back with its picture at rest.
+// recycled hazard comes back with its picture at rest. Walls and bar bumpers give under the
+// ball for a moment, as the round bumper does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,43 @@ TEST(DressingHazards, ARecycledHazardComesBackWithItsPictureAtRest) {
     s.w.DestroyImmediate(ball.gameObject());
     s.step(3);
     EXPECT_EQ(picture->localPosition(), rest) << "no creep after five reuses";
+}
+
+TEST(DressingHazards, WallsAndBarBumpersGiveUnderTheBallAndSpringBack) {
+    struct Case {
+        const char* path;
+        bool squashesY;  // a stacked column unit only narrows
+    };
+    const Case cases[] = {{"Walls/Block", true},
+                          {"Walls/Beam", true},
+                          {"Walls/Column", false},
+                          {"Field/BumperBar", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TestScene s;
+        GameObject& wall = PlaceGame(s, c.path, {0, 0, 0});
+        GameObject* picture = wall.children().front();
+        CharacterBall& ball = s.flyingBall({0, 2, 0}, {0, -6});
+        ball.m_canPlayApex = false;
+        float minX = 1, minY = 1, maxY = 1;
+        bool hit = false;
+        for (int i = 0; i < 40; ++i) {
+            s.step();
+            const Vec3 k = picture->localScale();
+            minX = std::min(minX, k.x);
+            minY = std::min(minY, k.y);
+            maxY = std::max(maxY, k.y);
+            hit |= ball.m_body->velocity.y > 0;
+            ASSERT_EQ(wall.localScale(), Vec3(1, 1, 1)) << "the collider's object keeps its shape";
+        }
+        EXPECT_TRUE(hit) << "the ball bounced";
+        if (c.squashesY)
+            EXPECT_LT(std::min(minY, 2 - maxY), 0.95f) << "the visual gave";
+        else
+            EXPECT_LT(minX, 0.95f) << "the visual narrowed";
+        s.step(30);
+        EXPECT_EQ(picture->localScale(), Vec3(1, 1, 1)) << "and sprang back";
+    }
 }
 
 }  // namespace
