@@ -138,5 +138,21 @@ TEST(DressingHazards, WallsAndBarBumpersGiveUnderTheBallAndSpringBack) {
     }
 }
 
+TEST(DressingHazards, TheOptionalBumperStandsInAboutHalfThePlacements) {
+    TestScene s;
+    GameObject& slot = PlaceGame(s, "Field/OptionalBumper", {0, 0, 0});
+    GameObject* bumper = slot.children().front();
+    int shown = 0;
+    const int placements = 200;
+    for (int i = 0; i < placements; ++i) {
+        slot.SetActive(false);  // the chunk leaves the world and comes back
+        slot.SetActive(true);
+        s.step();
+        shown += bumper->activeSelf() ? 1 : 0;
+    }
+    EXPECT_GT(shown, placements * 35 / 100);
+    EXPECT_LT(shown, placements * 65 / 100);
+}
+
 }  // namespace
 }  // namespace cc
