@@ -40,7 +40,6 @@ void SoftLimiter::Process(float* s, std::size_t frames) {
 
 void SoftLimiter::ProcessTo16(float* s, std::size_t frames, std::vector<std::int16_t>& out) {
     Process(s, frames);
-    out.reserve(out.size() + frames * 2);
     for (std::size_t i = 0; i < frames * 2; ++i) {
         const float v = std::clamp(s[i], -1.f, 1.f);
         out.push_back(static_cast<std::int16_t>(std::lround(v * 32767.f)));
