@@ -26,8 +26,19 @@ void ObjectShaker::Fields(FieldList<ObjectShaker>& f) {
         .add("m_startPosition", &S::m_startPosition);
 }
 
+void ObjectShaker::Awake() {
+    m_random.reseed(gameObject().creationId() * 0x9e3779b97f4a7c15ull ^ 0x5ca1ab1e0bull);
+}
+
 void ObjectShaker::OnEnable() {
     m_startPosition = gameObject().localPosition();
+}
+
+void ObjectShaker::OnDisable() {
+    // Back at rest, so the next enable reads the true rest position (a reused chunk's
+    // pictures never creep).
+    ShakeOffset = {0, 0, 0};
+    gameObject().setLocalPosition(m_startPosition);
 }
 
 void ObjectShaker::Start() {
@@ -40,6 +51,11 @@ void ObjectShaker::TriggerShake() {
     shakeAmount = amplitude;
 }
 
+Vec3 ObjectShaker::ShakePoint() {
+    const Vec3 r = m_random.insideUnitSphere();
+    return {r.x * shakeAxis.x, r.y * shakeAxis.y, r.z * shakeAxis.z};
+}
+
 void ObjectShaker::Update() {
     const float dt = world().time().deltaTime;
     const CharacterBall* ball = CharacterBall::InstanceIn(world());
@@ -48,8 +64,7 @@ void ObjectShaker::Update() {
         near ? Vec3::distance(gameObject().position(), ball->gameObject().position()) : 0.f;
     if (shakeByDistanceOnly && near) {
         if (d <= distance) {
-            ShakeOffset = WeightedShakePoint(world(), shakeAxis) *
-                          (amplitude * ShakeCurve(timer) * (1 - d / distance));
+            ShakeOffset = ShakePoint() * (amplitude * ShakeCurve(timer) * (1 - d / distance));
             timer += dt;
         } else {
             ShakeOffset = {0, 0, 0};  // out of reach: back at rest
@@ -58,10 +73,10 @@ void ObjectShaker::Update() {
         float w = 1;
         if (shakeByDistance && near) w = d <= distance ? 1 - d / distance : 0;
         const float left = shakeTotalDuration > 0 ? shakeDuration / shakeTotalDuration : 0;
-        ShakeOffset = WeightedShakePoint(world(), shakeAxis) * (shakeAmount * ShakeCurve(left) * w);
+        ShakeOffset = ShakePoint() * (shakeAmount * ShakeCurve(left) * w);
         shakeDuration -= dt;
     } else if (duration < 0 && dt != 0) {
-        ShakeOffset = WeightedShakePoint(world(), shakeAxis) * (amplitude * ShakeCurve(timer));
+        ShakeOffset = ShakePoint() * (amplitude * ShakeCurve(timer));
         timer += dt;
     } else if (dt != 0) {
         shakeDuration = 0;

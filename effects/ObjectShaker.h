@@ -5,9 +5,13 @@
 // shakeByDistanceOnly, a shake while the ball is within `distance` that grows as it nears. Runs
 // on game frame time, so it stands still while the game is paused. The rest position is read
 // when first active and at every enable. Cosmetic draws only: put it on a visual, not a collider.
+// Its draws come from a stream of its own (seeded by the object), not the world's effects
+// stream: the camera's shake draws from that one and the camera steers what the game sees, so
+// a shaking picture never changes where anything else goes.
 #include "platform/Component.h"
 #include "platform/Curve.h"
 #include "platform/Math.h"
+#include "platform/Random.h"
 #include "platform/TypeRegistry.h"
 
 namespace cc {
@@ -32,9 +36,15 @@ class ObjectShaker : public Component {
 
     void TriggerShake();
 
+    void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
+
+  private:
+    Vec3 ShakePoint();
+    Random m_random;
 };
 
 }  // namespace cc

@@ -350,15 +350,26 @@ float CharacterBall::ScreenWidthPixels() const {
     return static_cast<float>(world().screenWidth);
 }
 
+int CharacterBall::KeySteerSide() const {
+    const Input& in = world().input();
+    return (in.GetKey(Key::Right) ? 1 : 0) - (in.GetKey(Key::Left) ? 1 : 0);
+}
+
 void CharacterBall::Steer(float dt) {
     const bool permitted = IsBoosting() || m_boostInvincibility || !m_canPlayApex;
     const bool down = IsInputDown();
     if (!down) m_canInfluence = true;  // a fire clears it: the firing finger must lift first
     if (!m_body) return;
 
-    if (permitted && down && m_canInfluence && !m_caughtBarrel) {
-        const float halfW = ScreenWidthPixels() / 2;
-        const float u = halfW > 0 ? clampf((GetInputPosition().x - halfW) / halfW, -1, 1) : 0.f;
+    const bool finger = down && m_canInfluence;
+    const int keys = finger ? 0 : KeySteerSide();
+    if (permitted && (finger || keys != 0) && !m_caughtBarrel) {
+        // Where the finger is across the screen, -1 (left edge) to 1 (right edge).
+        float u = static_cast<float>(keys);
+        if (finger) {
+            const float halfW = ScreenWidthPixels() / 2;
+            u = halfW > 0 ? clampf((GetInputPosition().x - halfW) / halfW, -1, 1) : 0.f;
+        }
         const float targetX = u * BoostXLimit;
         const float x = m_body->position().x;
         const float s = SteerDistMaxVel > 0 ? clampf((targetX - x) / SteerDistMaxVel, -1, 1) : 0.f;

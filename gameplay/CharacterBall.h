@@ -157,6 +157,11 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     // input player. Position in screen pixels ((0, 0) when nothing is down).
     bool IsInputDown() const;
     Vec2 GetInputPosition() const;
+    // The steering keys (arrows, A/D, the gamepad's stick and pad): -1 while only Left is
+    // held, 1 while only Right is, else 0. A held key steers like a finger held at that edge
+    // of the screen, from the moment steering is permitted (the key never fired the barrel,
+    // so there is nothing to lift first); a finger on the screen goes first.
+    int KeySteerSide() const;
 
     // Endless mode's world move: GameManager, the chunk depot, the balloons, the camera and
     // the ball itself go down by `height` in this frame.

@@ -11,8 +11,9 @@ constexpr const char* kTypeNames[] = {"pointer_down", "pointer_up", "pointer_mov
                                       "key_down",     "key_up",     "screen"};
 constexpr int kTypeCount = static_cast<int>(std::size(kTypeNames));
 static_assert(kTypeCount == static_cast<int>(InputEvent::Type::Screen) + 1);
-constexpr const char* kKeyNames[] = {"space", "escape", "0", "1", "2", "3",
-                                     "4",     "5",      "6", "7", "8", "9"};
+constexpr const char* kKeyNames[] = {"space", "escape", "0", "1", "2", "3",    "4",
+                                     "5",     "6",      "7", "8", "9", "left", "right"};
+static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 }  // namespace
 
 const char* inputEventTypeName(InputEvent::Type t) {

@@ -32,6 +32,8 @@ enum class Key {
     Alpha7,
     Alpha8,
     Alpha9,
+    Left,   // steers the ball like a finger held at the left edge (arrow, A, stick, pad)
+    Right,  // the same on the right
     Count
 };
 

@@ -235,7 +235,7 @@ TEST_F(InputSdlEvents, MovesWithinABatchAreMergedIntoTheLatest) {
 }
 
 TEST_F(InputSdlEvents, KeysIgnoreRepeatsAndUnknownKeys) {
-    auto out = feed({key(true, SDLK_SPACE), key(true, SDLK_SPACE, true), key(true, SDLK_a),
+    auto out = feed({key(true, SDLK_SPACE), key(true, SDLK_SPACE, true), key(true, SDLK_q),
                      key(true, SDLK_7), key(false, SDLK_SPACE), key(true, SDLK_ESCAPE),
                      key(true, SDLK_KP_0)});
     std::vector<InputEvent> expected = {

@@ -147,6 +147,9 @@ def main_menu():
         switch("Sound", "ToggleSFX", "TITLE_SOUND", "sfxOn", "sfxOff", fixed((0.5, 0), (220, 72), (120, 150))),
         pill("Privacy", "OpenPrivacyPolicy", fixed((0.5, 0), (240, 60), (0, 60)), "#FFFFFF", term="TITLE_PRIVACY"),
         privacy,
+        # The moving backdrop: the built-in player climbs a run of its own behind the title.
+        {"name": "Attract Backdrop", "components": [
+            rect((0, 0), (1, 1)), {"type": "AttractRun", "m_playButton": {"ref": "#play"}, "sortingOrder": 0}]},
     ] + reward_buttons()
     # The leaderboard: a round trophy button at the top left (ui/LeaderboardButton).
     children += [

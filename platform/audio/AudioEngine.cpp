@@ -62,15 +62,19 @@ std::unique_ptr<AudioEngine> AudioEngine::Loopback(int sampleRate, std::string* 
     e->dev_ = std::make_unique<Device_>();
     e->dev_->renderSamples = render;
     e->dev_->device = openLoopback(nullptr);
+    // Float when the renderer makes it: the mix keeps its peaks for the limiter to round off.
+    const bool flt =
+        e->dev_->device && supported(e->dev_->device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT);
     if (!e->dev_->device ||
-        !supported(e->dev_->device, sampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+        (!flt && !supported(e->dev_->device, sampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT))) {
         if (why) *why = "the loopback renderer cannot make 16-bit stereo at this rate";
         return nullptr;
     }
+    if (flt) e->limiter_ = std::make_unique<SoftLimiter>(sampleRate);
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                             ALC_STEREO_SOFT,
                             ALC_FORMAT_TYPE_SOFT,
-                            ALC_SHORT_SOFT,
+                            flt ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
                             ALC_FREQUENCY,
                             sampleRate,
                             ALC_HRTF_SOFT,
@@ -90,7 +94,9 @@ std::unique_ptr<AudioEngine> AudioEngine::Device(std::string* why) {
         if (why) *why = "no sound device";
         return nullptr;
     }
-    e->dev_->context = alcCreateContext(e->dev_->device, nullptr);
+    // The device mixes on its own thread: OpenAL's own limiter keeps its sum from clipping.
+    const ALCint attrs[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    e->dev_->context = alcCreateContext(e->dev_->device, attrs);
     ALCint rate = 0;
     alcGetIntegerv(e->dev_->device, ALC_FREQUENCY, 1, &rate);
     e->rate_ = rate;
@@ -281,7 +287,15 @@ void AudioEngine::EndFrame(double seconds, std::vector<std::int16_t>* out) {
         pendingSamples_ += rate_ * seconds;
         const auto n = static_cast<ALCsizei>(std::floor(pendingSamples_ + 1e-9));
         pendingSamples_ -= n;
-        if (n > 0) {
+        if (n > 0 && limiter_) {
+            mixScratch_.resize(static_cast<size_t>(n) * 2);
+            dev_->renderSamples(dev_->device, mixScratch_.data(), n);
+            if (out)
+                limiter_->ProcessTo16(mixScratch_.data(), static_cast<size_t>(n), *out);
+            else
+                limiter_->Process(mixScratch_.data(), static_cast<size_t>(n));
+            framesRendered_ += n;
+        } else if (n > 0) {
             std::vector<std::int16_t> frame(static_cast<size_t>(n) * 2);
             dev_->renderSamples(dev_->device, frame.data(), n);
             if (out) out->insert(out->end(), frame.begin(), frame.end());

@@ -3,7 +3,8 @@
 //
 //   Silent    no device: voices keep their clocks and nothing is heard.
 //   Loopback  OpenAL Soft's loopback device: the mix of each frame is rendered on demand
-//             (800 stereo samples per 1/60 s frame at 48 kHz), exactly and repeatably.
+//             (800 stereo samples per 1/60 s frame at 48 kHz), exactly and repeatably, in
+//             float and through a soft limiter (SoftLimiter) before it becomes 16-bit.
 //   Device    the system's sound output through OpenAL Soft (PulseAudio, PipeWire, ALSA);
 //             OpenAL mixes on its own thread.
 //
@@ -18,6 +19,7 @@
 
 #include "platform/Math.h"
 #include "platform/audio/AudioVoice.h"
+#include "platform/audio/SoftLimiter.h"
 
 namespace cc {
 
@@ -64,6 +66,9 @@ class AudioEngine {
     std::optional<std::int64_t> underruns() const;
     // Mixed frames since the start.
     std::int64_t framesRendered() const { return framesRendered_; }
+    // The loopback renderer's limiter on the mix (none when the mix is not ours to shape: the
+    // system device has OpenAL's own output limiter switched on instead).
+    const SoftLimiter* limiter() const { return limiter_.get(); }
 
   private:
     struct Slot;
@@ -84,6 +89,8 @@ class AudioEngine {
     int peakInUse_ = 0;
     std::int64_t framesRendered_ = 0;
     double pendingSamples_ = 0;
+    std::unique_ptr<SoftLimiter> limiter_;  // loopback: mixed in float, limited, then 16 bit
+    std::vector<float> mixScratch_;
 };
 
 }  // namespace cc

@@ -86,6 +86,10 @@ bool SdlInput::keyFromSdl(SDL_Keycode code, Key& out) {
         out = static_cast<Key>(static_cast<int>(Key::Alpha1) + (code - SDLK_KP_1));
     } else if (code == SDLK_KP_0) {
         out = Key::Alpha0;
+    } else if (code == SDLK_LEFT || code == SDLK_a) {
+        out = Key::Left;
+    } else if (code == SDLK_RIGHT || code == SDLK_d) {
+        out = Key::Right;
     } else {
         return false;
     }
@@ -158,6 +162,10 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
                 e.key = Key::Space;
             else if (button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK)
                 e.key = Key::Escape;
+            else if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+                e.key = Key::Left;
+            else if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+                e.key = Key::Right;
             else
                 return;
             const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
@@ -167,10 +175,38 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
             e.type = down ? Type::KeyDown : Type::KeyUp;
             break;
         }
+        case SDL_CONTROLLERAXISMOTION:
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick(ev.caxis.value, out);
+            return;
         default:
             return;
     }
     push(out, e);
+}
+
+void SdlInput::stick(int value, std::vector<InputEvent>& out) {
+    // Past the press threshold the stick holds Left or Right; it lets go only back near the
+    // middle, so a stick resting on the threshold does not flicker.
+    int side = stickSide_;
+    if (value <= -kStickPress)
+        side = -1;
+    else if (value >= kStickPress)
+        side = 1;
+    else if (value > -kStickRelease && value < kStickRelease)
+        side = 0;
+    if (side == stickSide_) return;
+    auto set = [&](Key k, bool down) {
+        bool& held = keysHeld_[static_cast<int>(k)];
+        if (held == down) return;
+        held = down;
+        InputEvent e;
+        e.type = down ? Type::KeyDown : Type::KeyUp;
+        e.key = k;
+        out.push_back(e);
+    };
+    if (stickSide_ != 0) set(stickSide_ < 0 ? Key::Left : Key::Right, false);
+    if (side != 0) set(side < 0 ? Key::Left : Key::Right, true);
+    stickSide_ = side;
 }
 
 void SdlInput::releaseAll(std::vector<InputEvent>& out) {
@@ -190,6 +226,7 @@ void SdlInput::releaseAll(std::vector<InputEvent>& out) {
     }
     mouseHeld_ = false;
     primaryFinger_ = -1;
+    stickSide_ = 0;
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
         if (keysHeld_[k]) {
             keysHeld_[k] = false;

@@ -74,6 +74,10 @@ class SdlInput {
     bool mouseHeld_ = false;
     Vec2 pointer_;  // last pointer position given out
     bool keysHeld_[static_cast<int>(Key::Count)] = {};
+    // The gamepad's left stick across: -1 held left, 1 held right, 0 in the middle.
+    static constexpr int kStickPress = 16000, kStickRelease = 8000;
+    int stickSide_ = 0;
+    void stick(int value, std::vector<InputEvent>& out);
 };
 
 }  // namespace cc
