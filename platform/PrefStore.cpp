@@ -258,8 +258,10 @@ std::string utcStamp() {
 
 // Renames `from` to `to` unless `to` exists. Returns 0, EEXIST or another errno value.
 int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system cannot refuse to replace: check first (nothing else names files so).
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
