@@ -54,7 +54,10 @@ std::string fixedOrScientific(float v, int digits) {
     std::string plain;
     if (exp >= 0) {
         if (exp + 1 >= nd) {
-            plain = digitsOnly + std::string(static_cast<size_t>(exp + 1 - nd), '0');
+            // A whole number: its exact digits, as the standard writes it.
+            char whole[64];
+            std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(v < 0 ? -v : v));
+            plain = whole;
         } else {
             plain = digitsOnly.substr(0, static_cast<size_t>(exp + 1)) + "." +
                     digitsOnly.substr(static_cast<size_t>(exp + 1));
@@ -94,7 +97,8 @@ std::from_chars_result portableFloatFromChars(const char* first, const char* las
     // blanks, no '+', no hexadecimal (all of which strtof would take).
     const char* p = first;
     if (p < last && *p == '-') ++p;
-    const bool startsNumber = p < last && (isDigit(*p) || (*p == '.' && p + 1 < last && isDigit(p[1])));
+    const bool startsNumber =
+        p < last && (isDigit(*p) || (*p == '.' && p + 1 < last && isDigit(p[1])));
     const bool startsWord = p < last && (*p == 'i' || *p == 'I' || *p == 'n' || *p == 'N');
     if (!startsNumber && !startsWord) return {first, std::errc::invalid_argument};
     if (startsNumber && *p == '0' && p + 1 < last && (p[1] == 'x' || p[1] == 'X')) {

@@ -106,10 +106,18 @@ void sinCosDouble(double x, double& s, double& c) {
     const int n = reduce(x, r);
     const double sr = sinKernel(r), cr = cosKernel(r);
     switch (n) {
-        case 0: s = sr, c = cr; break;
-        case 1: s = cr, c = -sr; break;
-        case 2: s = -sr, c = -cr; break;
-        default: s = -cr, c = sr; break;
+        case 0:
+            s = sr, c = cr;
+            break;
+        case 1:
+            s = cr, c = -sr;
+            break;
+        case 2:
+            s = -sr, c = -cr;
+            break;
+        default:
+            s = -cr, c = sr;
+            break;
     }
 }
 
@@ -175,6 +183,7 @@ bool isOddInteger(float y) {
 
 float sin(float x) {
     if (!isFinite(x)) return nanf();
+    if (x == 0) return x;  // keeps the sign of zero
     double s = 0, c = 0;
     sinCosDouble(x, s, c);
     return toFloat(s);
@@ -192,6 +201,11 @@ void sincos(float x, float* s, float* c) {
         *s = *c = nanf();
         return;
     }
+    if (x == 0) {
+        *s = x;
+        *c = 1;
+        return;
+    }
     double sd = 0, cd = 0;
     sinCosDouble(x, sd, cd);
     *s = toFloat(sd);
@@ -200,6 +214,7 @@ void sincos(float x, float* s, float* c) {
 
 float tan(float x) {
     if (!isFinite(x)) return nanf();
+    if (x == 0) return x;
     double s = 0, c = 0;
     sinCosDouble(x, s, c);
     return toFloat(s / c);

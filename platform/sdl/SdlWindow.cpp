@@ -36,8 +36,8 @@ struct SdlWindow::RunState {
     GameLoop& loop;
     std::optional<int> budget;
     SdlInput input;
-    std::vector<InputEvent> pending;  // live events waiting for the next frame
-    bool areaFollowsWindow = true;    // unless a script gives the screen
+    std::vector<InputEvent> pending;   // live events waiting for the next frame
+    bool areaFollowsWindow = true;     // unless a script gives the screen
     std::optional<GameArea> areaSent;  // the size of the last screen event
     GameSetup::StartupGate gate;
     bool shown = false;
@@ -222,13 +222,17 @@ void SdlWindow::handleEvent(const SDL_Event& ev) {
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:  // in a browser: the page is no longer visible
+#ifdef __EMSCRIPTEN__
+            case SDL_WINDOWEVENT_HIDDEN:  // the page is no longer visible (visibilitychange)
+#endif
                 r.input.releaseAll(r.pending);
                 setPaused(r.world, true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED:
+#ifdef __EMSCRIPTEN__
             case SDL_WINDOWEVENT_SHOWN:
+#endif
                 setPaused(r.world, false);
                 break;
             default:

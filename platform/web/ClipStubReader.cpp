@@ -30,8 +30,7 @@ SNDFILE* sf_open(const char* path, int mode, SF_INFO* info) {
     long long rate = 0, channels = 0, frames = 0;
     const int got = std::fscanf(f, "%7s %lld %lld %lld", magic, &rate, &channels, &frames);
     std::fclose(f);
-    if (got != 4 || std::strcmp(magic, "CCCLIP") != 0 || rate <= 0 || channels <= 0 ||
-        frames < 0) {
+    if (got != 4 || std::strcmp(magic, "CCCLIP") != 0 || rate <= 0 || channels <= 0 || frames < 0) {
         lastError = "not a clip of the browser build";
         return nullptr;
     }
@@ -58,7 +57,8 @@ sf_count_t sf_readf_short(SNDFILE* file, short* out, sf_count_t frames) {
     sf_count_t n = file->frames - file->read;
     if (n > frames) n = frames;
     if (n < 0) n = 0;
-    std::memset(out, 0, static_cast<size_t>(n) * static_cast<size_t>(file->channels) * sizeof(short));
+    std::memset(out, 0,
+                static_cast<size_t>(n) * static_cast<size_t>(file->channels) * sizeof(short));
     file->read += n;
     return n;
 }
