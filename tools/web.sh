@@ -126,8 +126,8 @@ stage_data() {
     "$build/clipstub" "$root/resources/${f#"$stage.new/resources/"}" "$f"
   done < <(find "$stage.new/resources" -name '*.ogg' -print0)
   cp /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf "$fonts/quicksand/"
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
-    "$fonts/dejavu/"
+  # The fallback the game takes first (it never gets to the others when this one is there).
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$fonts/dejavu/"
   # Only a changed stage makes the package again.
   if [ -d "$stage" ] && diff -r -q "$stage" "$stage.new" >/dev/null; then
     rm -rf "$stage.new"
@@ -143,7 +143,7 @@ build_game() {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/web.cmake" -DCC_WEB_PREFIX="$prefix" \
     -DCC_WEB_STAGE="$build/stage" >/dev/null
-  cmake --build "$build" -j "${CC_WEB_GAME_JOBS:-4}"
+  cmake --build "$build" -j "${CC_WEB_GAME_JOBS:-$([ "${CI:-}" = true ] && nproc || echo 4)}"
 }
 
 case $cmd in
