@@ -184,6 +184,27 @@ def main():
         status = js("document.getElementById('status').textContent") or ""
         if status.startswith("Something went wrong"):
             failures.append(status)
+        # The saves outlive a reload: what the game stored is read back from IndexedDB.
+        saves_js = ("(() => { const d = '/save/cannonclimb', out = {}; try {"
+                    " for (const f of Module.FS.readdir(d)) if (f.endsWith('.json'))"
+                    " out[f] = Module.FS.readFile(d + '/' + f, {encoding: 'utf8'}); } catch (e) {}"
+                    " return JSON.stringify(out); })()")
+        time.sleep(1)  # the last write-back
+        before = json.loads(js(saves_js) or "{}")
+        if not before:
+            failures.append("the game stored nothing under /save")
+        ws.send("Page.reload", ignoreCache=True)
+        time.sleep(0.5)
+        for _ in range(600):
+            if js("typeof Module !== 'undefined' && !!Module.calledRun"):
+                break
+            time.sleep(0.1)
+        time.sleep(1)
+        after_reload = json.loads(js(saves_js) or "{}")
+        for name, text in before.items():
+            if after_reload.get(name) != text:
+                failures.append(f"{name} changed or went missing across a reload")
+        print(f"smoke: saves kept across a reload: {sorted(before)}")
     finally:
         proc.terminate()
         try:
