@@ -12,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${CC_WEB_CACHE:-$HOME/.cache/cannonclimb-web}
 prefix=$cache/prefix
-jobs=${CC_WEB_JOBS:-$(nproc)}
+# Every core on CI; four on a shared developer machine (CC_WEB_JOBS overrides).
+jobs=${CC_WEB_JOBS:-$([ "${CI:-}" = true ] && nproc || echo 4)}
 cmd=${1:-build}
 # Debian's JavaScript modules (the optimiser needs acorn), for a node from elsewhere too.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
