@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/FloatChars.h"
 #include "platform/OutputFile.h"
 
 namespace cc {
@@ -27,7 +28,7 @@ bool isKey(Type t) {
 // Shortest text that reads back as exactly the same float.
 std::string floatText(float v) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = floatToChars(buf, buf + sizeof buf, v);
     std::string s(buf, res.ptr);
     if (s.find_first_of(".e") == std::string::npos) s += ".0";
     return s;

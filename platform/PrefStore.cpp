@@ -262,8 +262,10 @@ std::string utcStamp() {
 
 // Renames `from` to `to` unless `to` exists. Returns 0, EEXIST or another errno value.
 int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // The file system cannot refuse to replace: check first (nothing else names files so).
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
@@ -709,6 +711,11 @@ bool PrefStore::Save() {
 }
 
 void PrefStore::startWriter() {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: its saves stay synchronous (and each one is synced to
+    // the browser's storage as it lands).
+    return;
+#endif
     if (writer_ || !persistent() || access_ == Access::ReadOnly || unreadable_) return;
     writer_ = std::make_unique<Writer>(directory_);
 }

@@ -230,13 +230,21 @@ class StateHasher {
             h_ *= 1099511628211ull;
         }
     }
+    // Integers whose width differs between platforms (size_t, long) are hashed as 64-bit, so a
+    // 32-bit build (the browser's) and a 64-bit one give the same hash for the same state.
     template <class T>
     void value(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
-        bytes(&v, sizeof v);
+        if constexpr (std::is_same_v<T, long> || std::is_same_v<T, unsigned long>) {
+            using Wide = std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>;
+            const Wide w = static_cast<Wide>(v);
+            bytes(&w, sizeof w);
+        } else {
+            bytes(&v, sizeof v);
+        }
     }
     void str(const std::string& s) {
-        value(s.size());
+        value(static_cast<std::uint64_t>(s.size()));
         bytes(s.data(), s.size());
     }
     std::uint64_t result() const { return h_; }

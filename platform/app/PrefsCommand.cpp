@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/DataDir.h"
+#include "platform/FloatChars.h"
 
 namespace cc {
 
@@ -62,7 +63,7 @@ std::string floatText(float v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = floatToChars(buf, buf + sizeof buf, v);
     std::string s(buf, res.ptr);
     if (s.find_first_of(".e") == std::string::npos) s += ".0";  // keep it visibly a float
     return s;
@@ -94,7 +95,7 @@ bool isWholeNumber(std::string_view s) {
 std::optional<float> parseFloat(std::string_view s) {
     s = numberBody(s);
     float v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    auto res = floatFromChars(s.data(), s.data() + s.size(), v);
     if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
     if (!std::isfinite(v)) return std::nullopt;
     return v;
@@ -104,7 +105,7 @@ std::optional<float> parseFloat(std::string_view s) {
 bool isNumberOutOfFloatRange(std::string_view s) {
     s = numberBody(s);
     float v = 0;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    auto res = floatFromChars(s.data(), s.data() + s.size(), v);
     return !s.empty() && res.ec == std::errc::result_out_of_range && res.ptr == s.data() + s.size();
 }
 

@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/app/FrameCapture.h"
@@ -23,6 +27,26 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxFrameGap = 0.25;  // longer gaps (a debugger, a drag) are not caught up
 }  // namespace
+
+// What one run of the window keeps between its frames.
+struct SdlWindow::RunState {
+    RunState(Session& s, World& w)
+        : session(s), world(w), loop(s.loop()), input(w.screenWidth, w.screenHeight) {}
+    Session& session;
+    World& world;
+    GameLoop& loop;
+    std::optional<int> budget;
+    SdlInput input;
+    std::vector<InputEvent> pending;   // live events waiting for the next frame
+    bool areaFollowsWindow = true;     // unless a script gives the screen
+    std::optional<GameArea> areaSent;  // the size of the last screen event
+    GameSetup::StartupGate gate;
+    bool shown = false;
+    double ticksPerSecond = 1;
+    Uint64 last = 0;
+    double accumulator = 0;
+    bool running = true;
+};
 
 WindowCommand windowCommandFor(const SDL_KeyboardEvent& key, bool fullscreen) {
     if (key.type != SDL_KEYDOWN || key.repeat) return WindowCommand::None;
@@ -138,155 +162,225 @@ void SdlWindow::capture(World& world, int framesRun, bool closing) {
     if (capture_->failed()) *err_ << "cannonclimb: " << capture_->error() << "\n";
 }
 
-void SdlWindow::run(Session& session) {
-    World& world = session.world();
-    GameLoop& loop = session.loop();
-    const std::optional<int> budget = session.options().frames;
-    SdlInput input(world.screenWidth, world.screenHeight);
-    std::vector<InputEvent> pending;  // live events waiting for the next frame
+void SdlWindow::windowResized(int w, int h) {
+    RunState& r = *run_;
+    r.input.setWindowSize(w, h);
+    if (!r.areaFollowsWindow) return;
+    const GameArea area = GameArea::forWindow(w, h);
+    if (r.areaSent == area) return;
+    r.areaSent = area;
+    // Events already waiting were mapped into the old area and go first.
+    InputEvent e;
+    e.type = InputEvent::Type::Screen;
+    e.width = area.width;
+    e.height = area.height;
+    if (!r.pending.empty() && r.pending.back().type == InputEvent::Type::Screen)
+        r.pending.back() = e;
+    else
+        r.pending.push_back(e);
+    r.input.setGameSize(area.width, area.height);
+}
 
-    // The game area follows the window unless a script gives the screen.
-    const bool areaFollowsWindow = session.options().inputFile.empty();
-    std::optional<GameArea> areaSent;  // the size of the last screen event
-    auto windowResized = [&](int w, int h) {
-        input.setWindowSize(w, h);
-        if (!areaFollowsWindow) return;
-        const GameArea area = GameArea::forWindow(w, h);
-        if (areaSent == area) return;
-        areaSent = area;
-        // Events already waiting were mapped into the old area and go first.
-        InputEvent e;
-        e.type = InputEvent::Type::Screen;
-        e.width = area.width;
-        e.height = area.height;
-        if (!pending.empty() && pending.back().type == InputEvent::Type::Screen)
-            pending.back() = e;
-        else
-            pending.push_back(e);
-        input.setGameSize(area.width, area.height);
-    };
+void SdlWindow::run(Session& session) {
+    start(session);
+    while (frame()) {
+    }
+    finish();
+}
+
+void SdlWindow::start(Session& session) {
+    run_ = std::make_unique<RunState>(session, session.world());
+    RunState& r = *run_;
+    r.budget = session.options().frames;
+    r.areaFollowsWindow = session.options().inputFile.empty();
     int winW = 0, winH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
     windowResized(winW, winH);
 
     // Nothing of the world shows before its first complete frame; until then, its sky.
-    GameSetup::StartupGate gate;
-    bool shown = gate.open();
-    view_->drawWaiting(world, renderer_);
+    r.shown = r.gate.open();
+    view_->drawWaiting(r.world, renderer_);
     SDL_RenderPresent(renderer_);
 
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double accumulator = 0;
-    bool running = !budget || *budget > 0;
-    while (running) {
-        if (!areaFollowsWindow &&
-            (input.gameWidth() != world.screenWidth || input.gameHeight() != world.screenHeight))
-            input.setGameSize(world.screenWidth, world.screenHeight);
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) {
-                running = false;
-            } else if (ev.type == SDL_APP_DIDENTERBACKGROUND) {
-                input.releaseAll(pending);
-                setPaused(world, true);
-            } else if (ev.type == SDL_APP_DIDENTERFOREGROUND) {
-                setPaused(world, false);
-            } else if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
-                view_->releaseTextures();  // made again from the art on the next frame
-            } else if (ev.type == SDL_WINDOWEVENT) {
-                switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        windowResized(ev.window.data1, ev.window.data2);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        input.releaseAll(pending);
-                        setPaused(world, true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED:
-                        setPaused(world, false);
-                        break;
-                    default:
-                        break;
-                }
-            } else if (ev.type == SDL_KEYDOWN &&
-                       windowCommandFor(ev.key, fullscreen()) != WindowCommand::None) {
-                switch (windowCommandFor(ev.key, fullscreen())) {
-                    case WindowCommand::ToggleOverlay:
-                        view_->toggleOverlay();
-                        break;
-                    case WindowCommand::ToggleFullscreen:
-                        setFullscreen(!fullscreen());
-                        break;
-                    case WindowCommand::LeaveFullscreen:
-                        setFullscreen(false);
-                        break;
-                    case WindowCommand::Screenshot:
-                        screenshotWanted_ = true;
-                        break;
-                    case WindowCommand::None:
-                        break;
-                }
-            } else {
-                input.translate(ev, pending);
-            }
+    r.ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    r.last = SDL_GetPerformanceCounter();
+    r.running = !r.budget || *r.budget > 0;
+}
+
+void SdlWindow::handleEvent(const SDL_Event& ev) {
+    RunState& r = *run_;
+    if (ev.type == SDL_QUIT) {
+        r.running = false;
+    } else if (ev.type == SDL_APP_DIDENTERBACKGROUND) {
+        r.input.releaseAll(r.pending);
+        setPaused(r.world, true);
+    } else if (ev.type == SDL_APP_DIDENTERFOREGROUND) {
+        setPaused(r.world, false);
+    } else if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
+        view_->releaseTextures();  // made again from the art on the next frame
+    } else if (ev.type == SDL_WINDOWEVENT) {
+        switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                windowResized(ev.window.data1, ev.window.data2);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED:
+#ifdef __EMSCRIPTEN__
+            case SDL_WINDOWEVENT_HIDDEN:  // the page is no longer visible (visibilitychange)
+#endif
+                r.input.releaseAll(r.pending);
+                setPaused(r.world, true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED:
+#ifdef __EMSCRIPTEN__
+            case SDL_WINDOWEVENT_SHOWN:
+#endif
+                setPaused(r.world, false);
+                break;
+            default:
+                break;
         }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double gap = static_cast<double>(now - last) / ticksPerSecond;
-        last = now;
-        if (!running) break;
-        if (!paused_) {
-            accumulator += std::min(gap, kMaxFrameGap);
-            int steps = 0;
-            while (accumulator >= kFrameSeconds && steps < kMaxStepsPerFrame && running) {
-                session.stepFrame(pending);
-                pending.clear();
-                shown = gate.Update(world);
-                accumulator -= kFrameSeconds;
-                ++steps;
-                if (observer_) observer_(loop.framesRun());
-                if (budget && loop.framesRun() >= *budget) running = false;
-            }
-            if (accumulator >= kFrameSeconds) accumulator = 0;  // too slow: drop the backlog
-        } else {
-            accumulator = 0;
+    } else if (ev.type == SDL_KEYDOWN &&
+               windowCommandFor(ev.key, fullscreen()) != WindowCommand::None) {
+        switch (windowCommandFor(ev.key, fullscreen())) {
+            case WindowCommand::ToggleOverlay:
+                view_->toggleOverlay();
+                break;
+            case WindowCommand::ToggleFullscreen:
+                setFullscreen(!fullscreen());
+                break;
+            case WindowCommand::LeaveFullscreen:
+                setFullscreen(false);
+                break;
+            case WindowCommand::Screenshot:
+                screenshotWanted_ = true;
+                break;
+            case WindowCommand::None:
+                break;
         }
-        if (shown)
-            view_->draw(world, renderer_);
-        else
-            view_->drawWaiting(world, renderer_);
-        // Pictures are read back between drawing and presenting.
-        capture(world, loop.framesRun(), false);
-        if (presentObserver_) presentObserver_(renderer_, loop.framesRun(), shown);
-        if (screenshotWanted_) {
-            screenshotWanted_ = false;
-            saveScreenshot();
-        }
-        Uint64 beforePresent = SDL_GetPerformanceCounter();
-        SDL_RenderPresent(renderer_);
-        double presentSeconds =
-            static_cast<double>(SDL_GetPerformanceCounter() - beforePresent) / ticksPerSecond;
-        // Without a working vsync (virtual displays) present returns at once:
-        // wait for the next frame instead of spinning.
-        if (presentSeconds < 0.001) {
-            double wait = paused_ ? kFrameSeconds : kFrameSeconds - accumulator;
-            if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-        }
-    }
-    // The picture still owed (the last frame): draw it once more to read it back.
-    if (capture_ && !capture_->done()) {
-        view_->draw(world, renderer_);
-        capture(world, loop.framesRun(), true);
+    } else {
+        r.input.translate(ev, r.pending);
     }
 }
+
+bool SdlWindow::frame() {
+    RunState& r = *run_;
+    if (!r.running) return false;
+    World& world = r.world;
+    if (!r.areaFollowsWindow &&
+        (r.input.gameWidth() != world.screenWidth || r.input.gameHeight() != world.screenHeight))
+        r.input.setGameSize(world.screenWidth, world.screenHeight);
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handleEvent(ev);
+    Uint64 now = SDL_GetPerformanceCounter();
+    double gap = static_cast<double>(now - r.last) / r.ticksPerSecond;
+    r.last = now;
+    if (!r.running) return false;
+    if (!paused_) {
+        r.accumulator += std::min(gap, kMaxFrameGap);
+        int steps = 0;
+        while (r.accumulator >= kFrameSeconds && steps < kMaxStepsPerFrame && r.running) {
+            r.session.stepFrame(r.pending);
+            r.pending.clear();
+            r.shown = r.gate.Update(world);
+            r.accumulator -= kFrameSeconds;
+            ++steps;
+            if (observer_) observer_(r.loop.framesRun());
+            if (r.budget && r.loop.framesRun() >= *r.budget) r.running = false;
+        }
+        if (r.accumulator >= kFrameSeconds) r.accumulator = 0;  // too slow: drop the backlog
+    } else {
+        r.accumulator = 0;
+    }
+    if (r.shown)
+        view_->draw(world, renderer_);
+    else
+        view_->drawWaiting(world, renderer_);
+    // Pictures are read back between drawing and presenting.
+    capture(world, r.loop.framesRun(), false);
+    if (presentObserver_) presentObserver_(renderer_, r.loop.framesRun(), r.shown);
+    if (screenshotWanted_) {
+        screenshotWanted_ = false;
+        saveScreenshot();
+    }
+    Uint64 beforePresent = SDL_GetPerformanceCounter();
+    SDL_RenderPresent(renderer_);
+#ifndef __EMSCRIPTEN__
+    // The browser paces frames itself; nothing may block there.
+    double presentSeconds =
+        static_cast<double>(SDL_GetPerformanceCounter() - beforePresent) / r.ticksPerSecond;
+    // Without a working vsync (virtual displays) present returns at once:
+    // wait for the next frame instead of spinning.
+    if (presentSeconds < 0.001) {
+        double wait = paused_ ? kFrameSeconds : kFrameSeconds - r.accumulator;
+        if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+#else
+    (void)beforePresent;
+#endif
+    return r.running;
+}
+
+void SdlWindow::finish() {
+    if (!run_) return;
+    // The picture still owed (the last frame): draw it once more to read it back.
+    if (capture_ && !capture_->done()) {
+        view_->draw(run_->world, renderer_);
+        capture(run_->world, run_->loop.framesRun(), true);
+    }
+    run_.reset();
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The window's program in a browser: it lives on after main returns, stepped from the
+// browser's frame callback.
+struct BrowserProgram {
+    std::unique_ptr<Session> session;
+    std::unique_ptr<SdlWindow> window;
+    std::optional<FrameCapture> shot;
+    std::ostream* err = nullptr;
+};
+
+void browserFrame(void* arg) {
+    auto* p = static_cast<BrowserProgram*>(arg);
+    try {
+        if (p->window->frame()) return;
+        p->window->finish();
+        p->session->finish();
+    } catch (const std::exception& e) {
+        *p->err << "cannonclimb: error: " << e.what() << "\n";
+    }
+    emscripten_cancel_main_loop();
+    delete p;
+}
+
+}  // namespace
+#endif
 
 int SdlWindow::runProgram(const Options& options, std::ostream& out, std::ostream& err) {
     if (!options.screenshotFile.empty()) {
         if (std::string why = FrameCapture::checkPath(options.screenshotFile); !why.empty())
             throw UsageError(why);
     }
+#ifdef __EMSCRIPTEN__
+    auto program = std::make_unique<BrowserProgram>();
+    program->err = &err;
+    program->session = std::make_unique<Session>(options, out, err);
+    program->window = std::make_unique<SdlWindow>();
+    if (!program->window->open(out, err)) return 1;
+    if (!options.screenshotFile.empty()) {
+        program->shot.emplace(options.screenshotFile,
+                              options.screenshotFrame.value_or(FrameCapture::kLastFrame));
+        program->window->setCapture(&*program->shot);
+    }
+    program->window->start(*program->session);
+    // Every frame of the browser calls browserFrame; main returns and the page goes on.
+    emscripten_set_main_loop_arg(browserFrame, program.release(), 0, 0);
+    return 0;
+#else
     Session session(options, out, err);
     SdlWindow window;
     if (!window.open(out, err)) return 1;
@@ -298,6 +392,7 @@ int SdlWindow::runProgram(const Options& options, std::ostream& out, std::ostrea
     }
     window.run(session);
     return session.finish();
+#endif
 }
 
 }  // namespace cc

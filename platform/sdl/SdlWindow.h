@@ -48,8 +48,16 @@ class SdlWindow {
     // Opens the window; returns false (and tells `err`) when it cannot.
     // Messages (screenshots saved) go to `out`.
     bool open(std::ostream& out, std::ostream& err);
-    // Runs until the window is closed or the frame budget (--frames) is spent.
+    // Runs until the window is closed or the frame budget (--frames) is spent: start, then
+    // frame until it returns false, then finish. The browser calls frame from its own frame
+    // callback instead, since nothing may block there.
     void run(Session& session);
+    void start(Session& session);
+    // Polls the events, steps the world by 1/60 s for every 1/60 s of real time that has passed
+    // and presents a frame. Returns false once the window is closed or the budget spent.
+    bool frame();
+    // The last picture owed; the session itself is finished by its owner.
+    void finish();
     // A picture to take at its frame, or when the window closes (not owned).
     void setCapture(FrameCapture* capture) { capture_ = capture; }
     // Called after every step with the frames stepped so far.
@@ -67,6 +75,9 @@ class SdlWindow {
     static int runProgram(const Options& options, std::ostream& out, std::ostream& err);
 
   private:
+    struct RunState;
+    void windowResized(int w, int h);
+    void handleEvent(const SDL_Event& ev);
     void setPaused(World& world, bool paused);
     bool fullscreen() const;
     void setFullscreen(bool on);
@@ -79,6 +90,7 @@ class SdlWindow {
     bool paused_ = false;
     bool screenshotWanted_ = false;
     std::unique_ptr<SceneView> view_;
+    std::unique_ptr<RunState> run_;
     FrameCapture* capture_ = nullptr;
     std::function<void(int)> observer_;
     PresentObserver presentObserver_;

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The game in a browser. Usage:
+#   tools/web.sh build [build-dir]   install the tools, build the libraries once, build the game
+#   tools/web.sh serve [build-dir]   build, then serve it on port 8080 (every interface)
+#   tools/web.sh deps                only the tools and the libraries
+#   tools/web.sh check               exit 0 when the web tools are installed (nothing else)
+# The libraries (SDL2, SDL2_image, SDL2_ttf, FreeType, Box2D) come from Debian's source packages,
+# fetched once with apt-get source into a cache outside the tree ($CC_WEB_CACHE, by default
+# ~/.cache/cannonclimb-web) and built there for WebAssembly. The system's apt configuration is not
+# touched: the source list lives in the cache.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${CC_WEB_CACHE:-$HOME/.cache/cannonclimb-web}
+prefix=$cache/prefix
+# Every core on CI; four on a shared developer machine (CC_WEB_JOBS overrides).
+jobs=${CC_WEB_JOBS:-$([ "${CI:-}" = true ] && nproc || echo 4)}
+cmd=${1:-build}
+# Debian's JavaScript modules (the optimiser needs acorn), for a node from elsewhere too.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+build=${2:-$root/build-web}
+
+web_packages=(emscripten chromium)
+source_packages=(libsdl2 libsdl2-image libsdl2-ttf freetype box2d)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+
+install_tools() {
+  local missing
+  missing=$(missing_packages "${web_packages[@]}" dpkg-dev | tr '\n' ' ')
+  [ -z "${missing// /}" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+# apt with our own source list and state: only deb-src lines, never the system's lists.
+apt_ours() {
+  local etc=$cache/apt/etc
+  mkdir -p "$etc/sources.list.d" "$cache/apt/lists/partial" "$cache/apt/archives/partial"
+  local suite
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  cat >"$etc/sources.list" <<LIST
+deb-src http://deb.debian.org/debian $suite main
+deb-src http://deb.debian.org/debian $suite-updates main
+LIST
+  apt-get -o Dir::Etc::SourceList="$etc/sources.list" -o Dir::Etc::SourceParts="$etc/sources.list.d" \
+    -o Dir::State::Lists="$cache/apt/lists" -o Dir::Cache::Archives="$cache/apt/archives" \
+    -o Dir::Cache::pkgcache="" -o Dir::Cache::srcpkgcache="" -o APT::Sandbox::User=root "$@"
+}
+
+fetch_sources() {
+  mkdir -p "$cache/src"
+  local need=0 p
+  for p in "${source_packages[@]}"; do
+    [ -f "$cache/src/.$p.fetched" ] || need=1
+  done
+  [ "$need" = 0 ] && return 0
+  apt_ours update -qq
+  for p in "${source_packages[@]}"; do
+    [ -f "$cache/src/.$p.fetched" ] && continue
+    echo "Fetching the source of $p"
+    (cd "$cache/src" && apt_ours source -qq "$p" >/dev/null)
+    touch "$cache/src/.$p.fetched"
+  done
+}
+
+srcdir() { find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | sort | tail -1; }
+
+# emcmake + build + install one library into the prefix, once.
+build_lib() {
+  local name=$1 src=$2
+  shift 2
+  [ -f "$prefix/.built-$name" ] && return 0
+  echo "Building $name for the browser"
+  local b=$cache/build/$name
+  rm -rf "$b"; mkdir -p "$cache/build"
+  emcmake cmake -S "$src" -B "$b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    "$@" >"$b.log" 2>&1 || { tail -30 "$b.log"; return 1; }
+  cmake --build "$b" -j "$jobs" >>"$b.log" 2>&1 || { tail -30 "$b.log"; return 1; }
+  cmake --install "$b" >>"$b.log" 2>&1 || { tail -30 "$b.log"; return 1; }
+  touch "$prefix/.built-$name"
+}
+
+build_deps() {
+  install_tools
+  fetch_sources
+  mkdir -p "$prefix/include"
+  build_lib sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  build_lib freetype "$(srcdir freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+  build_lib sdl2_image "$(srcdir libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JXL=OFF \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
+    -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+    -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_BMP=OFF
+  build_lib sdl2_ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF
+  build_lib box2d "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+    -DBOX2D_BUILD_DOCS=OFF
+  # The JSON library is headers only: the system's copy serves.
+  [ -e "$prefix/include/nlohmann" ] || ln -s /usr/include/nlohmann "$prefix/include/nlohmann"
+}
+
+# The data package, laid out as the game sees it: the resources with every sound clip replaced by its stub (the browser build
+# is silent; see platform/web/shim/sndfile.h), and the fonts the game looks for.
+stage_data() {
+  local stage=$build/stage
+  mkdir -p "$build"
+  g++ -O1 -o "$build/clipstub" "$root/tools/web/clipstub.cpp" -lsndfile
+  rm -rf "$stage.new"
+  local fonts=$stage.new/usr/share/fonts/truetype
+  mkdir -p "$fonts/quicksand" "$fonts/dejavu"
+  cp -r "$root/resources" "$stage.new/resources"
+  local f
+  while IFS= read -r -d '' f; do
+    "$build/clipstub" "$root/resources/${f#"$stage.new/resources/"}" "$f"
+  done < <(find "$stage.new/resources" -name '*.ogg' -print0)
+  cp /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf "$fonts/quicksand/"
+  # The fallback the game takes first (it never gets to the others when this one is there).
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$fonts/dejavu/"
+  # Only a changed stage makes the package again.
+  if [ -d "$stage" ] && diff -r -q "$stage" "$stage.new" >/dev/null; then
+    rm -rf "$stage.new"
+  else
+    rm -rf "$stage" && mv "$stage.new" "$stage"
+    rm -f "$build/web/cannonclimb.js"
+  fi
+}
+
+build_game() {
+  build_deps
+  stage_data
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/web.cmake" -DCC_WEB_PREFIX="$prefix" \
+    -DCC_WEB_STAGE="$build/stage" >/dev/null
+  cmake --build "$build" -j "${CC_WEB_GAME_JOBS:-$([ "${CI:-}" = true ] && nproc || echo 4)}"
+}
+
+case $cmd in
+  check)
+    command -v em++ >/dev/null && command -v chromium >/dev/null ;;
+  deps) build_deps ;;
+  build) build_game ;;
+  serve)
+    build_game
+    echo "Serving $build/web on http://0.0.0.0:8080/ (a phone on the same network opens http://THIS-MACHINE:8080/)"
+    cd "$build/web" && exec python3 -m http.server 8080 ;;
+  *) sed -n 2,10p "$0"; exit 2 ;;
+esac
