@@ -126,7 +126,7 @@ def main_menu():
         label("Subtitle", term="TITLE_SUBTITLE", size=30, color="#2B2440",
               r=rect((0, 0.69), (1, 0.74), (-40, 0))),
         coin_row(fixed((0.5, 0.93), (220, 56))),
-        pill("Play", "PlayGame", fixed((0.5, 0.5), (300, 120)), "#7FE8AC", term="TITLE_PLAY",
+        pill("Play", "PlayGame", fixed((0.5, 0.5), (290, 120)), "#7FE8AC", term="TITLE_PLAY",
              tag="AutoPlayPress", bid="play", interactable=False),
         # The level map's button (levels mode): the caption and the levels done.
         pill("Levels", "PushMenu", fixed((0.5, 0.5), (300, 64), (0, -100)), "#C9B8FF",
@@ -177,18 +177,18 @@ WHEEL_SPIN_PRICE = 150
 
 def round_button(name, action, pos, color, icon, term, extra, children):
     return {"name": name, "components": [
-        fixed((0.5, 0.5), (104, 104), pos),
+        fixed((0.5, 0.5), (90, 90), pos),
         {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
          "border": {"left": 50, "bottom": 50, "right": 50, "top": 50}, "color": color},
         {"type": "UiButton", "action": action, "pressedScale": 0.92}] + extra, "children": [
-        {"name": "Icon", "components": [fixed((0.5, 0.5), (64, 64), (0, 8)),
+        {"name": "Icon", "components": [fixed((0.5, 0.5), (58, 58), (0, 6)),
                                          {"type": "UiSprite", "sprite": icon, "raycastTarget": False}]},
         label("Caption", term=term, size=22, r=fixed((0.5, 0), (110, 28), (0, -14)), outline=0)] + children}
 
 
 def reward_buttons():
     gift_timer = {"type": "RewardTimer", "rewardKey": "GiftTimer"}
-    gift = round_button("Gift", "Claim", (-214, 0), "#FFD66B", "ui_wheel_face", "WHEEL_TITLE_GIFT",
+    gift = round_button("Gift", "Claim", (-203, 0), "#FFD66B", "ui_wheel_face", "WHEEL_TITLE_GIFT",
                         [gift_timer, {"type": "GiftButton", "m_timer": {"ref": "#giftTimer"},
                                       "m_timerText": {"ref": "#giftTime"}, "m_adBacking": {"ref": "#giftVideo"},
                                       "m_title": {"ref": "#giftTitle"},
@@ -202,7 +202,7 @@ def reward_buttons():
                                r=fixed((0.5, 1), (110, 26), (0, 10)), lid="giftTime")])
     gift["id"] = "giftTimer"
     daily_timer = {"type": "RewardTimer", "rewardKey": "FreeGiftTimer"}
-    daily = round_button("Daily Gift", "OpenFreeGift", (214, 0), "#FF8C9C", "ui_gift_box", "GIFT_DAILY",
+    daily = round_button("Daily Gift", "OpenFreeGift", (203, 0), "#FF8C9C", "ui_gift_box", "GIFT_DAILY",
                          [daily_timer, {"type": "FreeGiftButton", "m_timer": {"ref": "#dailyTimer"},
                                         "m_timerText": {"ref": "#dailyTime"}, "m_readyBadge": {"ref": "#dailyBadge"},
                                         "m_coinRewards": DAILY_COINS, "m_hours": 20}],
