@@ -114,6 +114,9 @@ void ResultsMenu::Settle() {
     ShowButton(m_retryButton, !completed);
     ShowButton(m_nextButton, completed && !IsFinalLevel());
     ShowButton(m_endlessButton, m_levelsResults);
+    // After the last level the way on is endless play: the button a player must press then.
+    if (UiButton* endless = m_endlessButton.get())
+        endless->gameObject().setTag(completed && IsFinalLevel() ? "AutoPlayPress" : "Untagged");
 
     if (UiLabel* title = Title.get()) {
         const int number = LevelNumber();
