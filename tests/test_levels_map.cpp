@@ -22,9 +22,9 @@
 #include "tests/ProgramRun.h"
 #include "tests/TitleGame.h"
 #include "ui/LevelMarker.h"
-#include "ui/SpinWheelPopup.h"
 #include "ui/LevelsMenu.h"
 #include "ui/MenuManager.h"
+#include "ui/SpinWheelPopup.h"
 
 using namespace cc;
 using testing_support::TitleGame;
@@ -191,7 +191,8 @@ TEST_F(LevelMap, AGiftSpinsTheWheelOnceAndCountsAsCompleted) {
     g.step(60);
     auto* wheel = g.menus().GetActiveMenu()->gameObject().GetComponent<SpinWheelPopup>();
     ASSERT_TRUE(wheel) << "a gift is a free spin of the prize wheel";
-    EXPECT_FLOAT_EQ(wheel->m_rewardModifier, LevelManager::InstanceIn(g.w)->LevelPrefabNames[gift].rewardModifier);
+    EXPECT_FLOAT_EQ(wheel->m_rewardModifier,
+                    LevelManager::InstanceIn(g.w)->LevelPrefabNames[gift].rewardModifier);
     EXPECT_EQ(stored("MAX_LEVEL_COMPLETED"), gift);
     EXPECT_EQ(GameManager::GetWalletCount(), before) << "the spin is free";
     // Spin, stop at once and bank the prize.

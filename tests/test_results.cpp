@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "audio/AudioPlayer.h"
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "progression/InventoryManager.h"
@@ -159,6 +160,37 @@ TEST(ResultsScreen, APresentationShownAgainCarriesOnAndPaysOnce) {
     ASSERT_TRUE(g.mm->ShowMenu(GAME_MENU::POST_GAME_ENDLESS, false));
     g.step(30);
     EXPECT_EQ(g.wallet(), before + paid);
+}
+
+TEST(ResultsScreen, OpensWithTheSoundOfItsResultThroughItsPlayer) {
+    const struct {
+        GAME_MENU menu;
+        bool levelComplete;
+        const char* sound;
+    } cases[] = {{GAME_MENU::POST_GAME_ENDLESS, false, "WinSting"},
+                 {GAME_MENU::POST_GAME_LEVELS, true, "LevelComplete"},
+                 {GAME_MENU::POST_GAME_LEVELS, false, "LoseSting"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        Game g;
+        g.step(5);
+        g.gm->m_isLevelComplete = c.levelComplete;
+        auto* menu = dynamic_cast<ResultsMenu*>(g.mm->ShowMenu(c.menu, false));
+        ASSERT_TRUE(menu);
+        const Ref<GameObject>& holder = c.menu == GAME_MENU::POST_GAME_ENDLESS ? menu->completeSFX
+                                        : c.levelComplete ? menu->levelCompleteSFX
+                                                          : menu->failedSFX;
+        ASSERT_TRUE(holder) << "wired in the template";
+        auto* player = holder->GetComponent<AudioPlayer>();
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->m_sound, c.sound);
+        bool played = false;
+        for (int i = 0; i < 60 && !played; ++i) {
+            g.step();
+            played = player->IsPlaying() || player->Source();
+        }
+        EXPECT_TRUE(played);
+    }
 }
 
 }  // namespace

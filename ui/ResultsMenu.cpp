@@ -44,6 +44,9 @@ void ResultsMenu::Fields(FieldList<ResultsMenu>& f) {
         .add("m_retryButton", &ResultsMenu::m_retryButton)
         .add("m_nextButton", &ResultsMenu::m_nextButton)
         .add("m_endlessButton", &ResultsMenu::m_endlessButton)
+        .add("completeSFX", &ResultsMenu::completeSFX)
+        .add("levelCompleteSFX", &ResultsMenu::levelCompleteSFX)
+        .add("failedSFX", &ResultsMenu::failedSFX)
         .add("m_homeButton", &ResultsMenu::m_homeButton)
         .add("m_skipButton", &ResultsMenu::m_skipButton)
         .add("m_xpBar", &ResultsMenu::m_xpBar)
@@ -185,8 +188,9 @@ void ResultsMenu::TransitionInComplete() {
 Routine ResultsMenu::Sequence() {
     sequenceRunning_ = true;
     if (m_stage == SCORE) {
-        Play(*this,
-             m_levelsResults ? (LevelCompleted() ? "LevelComplete" : "LoseSting") : "WinSting");
+        const Ref<GameObject>& sfx =
+            m_levelsResults ? (LevelCompleted() ? levelCompleteSFX : failedSFX) : completeSFX;
+        if (MenuSoundPlayer* player = MenuSoundPlayer::On(sfx.get())) player->Play();
         const int step = CountStep(m_scoreTarget);
         while (m_shownScore < m_scoreTarget) {
             if (m_skipAnim) {

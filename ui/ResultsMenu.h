@@ -62,6 +62,10 @@ class ResultsMenu : public GameMenu {
     Ref<UiButton> m_retryButton;         // its object shows unless a level was completed
     Ref<UiButton> m_nextButton;          // shows for a completed level that is not the last
     Ref<UiButton> m_endlessButton;       // levels: jump to endless play
+    // The opening sound's players: an endless result, a level completed, a level failed.
+    Ref<GameObject> completeSFX;
+    Ref<GameObject> levelCompleteSFX;
+    Ref<GameObject> failedSFX;
     Ref<UiButton> m_homeButton;
     Ref<UiButton> m_skipButton;  // the backdrop: a press finishes the count-ups
     Ref<XPBar> m_xpBar;

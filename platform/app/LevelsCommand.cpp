@@ -17,8 +17,8 @@
 #include "platform/app/Options.h"
 #include "platform/ui/Localization.h"
 #include "run/Challenge.h"
-#include "run/RunStats.h"
 #include "run/LevelManager.h"
+#include "run/RunStats.h"
 
 namespace cc {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/ClockCommand.h"
 #include "online/LeaderboardCommand.h"
+#include "platform/app/ClockCommand.h"
 #include "platform/app/FileRoles.h"
 #include "platform/app/HeadlessRunner.h"
 #include "platform/app/LevelsCommand.h"
@@ -38,7 +38,8 @@ int run(const std::vector<std::string>& args) {
             case cc::Options::Mode::Levels:
                 return cc::runLevelsCommand(o.levelsArgs, std::cout, std::cerr);
             case cc::Options::Mode::Leaderboard:
-                return cc::runLeaderboardCommand(o.leaderboardArgs, o.dataDir, std::cout, std::cerr);
+                return cc::runLeaderboardCommand(o.leaderboardArgs, o.dataDir, std::cout,
+                                                 std::cerr);
             case cc::Options::Mode::Headless:
                 cc::checkFileRoles(o);
                 return cc::HeadlessRunner::run(o, std::cout, std::cerr);

@@ -103,7 +103,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         if (o.mode == Options::Mode::Clock) {
             std::string flag = r.takeFlag();
-            if (flag != "--data-dir") throw UsageError("'clock' takes no arguments: '" + flag + "'");
+            if (flag != "--data-dir")
+                throw UsageError("'clock' takes no arguments: '" + flag + "'");
             o.dataDir = r.value(flag);
             continue;
         }
