@@ -19,6 +19,7 @@
 #include "ui/CharacterDisplay.h"
 #include "ui/CharacterPurchaseButton.h"
 #include "ui/MenuAudio.h"
+#include "ui/PauseMenu.h"
 #include "ui/MenuManager.h"
 
 namespace cc {
@@ -329,13 +330,7 @@ void CharacterMenu::Toggle(int which) {
 }
 
 std::string CharacterMenu::GetRequirednapshot() const {
-    World& w = world();
-    const bool music = ReadStat(w, STAT::DISABLED_MUSIC, 0) == 0;
-    const bool sfx = ReadStat(w, STAT::DISABLED_SFX, 0) == 0;
-    return !music && !sfx ? "Ads"
-           : !music       ? "PauseMenuSFXOnly"
-           : !sfx         ? "PauseMenuMusicOnly"
-                          : "PauseMenu";
+    return PauseMenu::RequiredSnapshot(world());
 }
 
 void CharacterMenu::ToggleMusic() {

@@ -11,6 +11,7 @@
 #include "run/LevelManager.h"
 #include "run/GameManager.h"
 #include "ui/MenuAudio.h"
+#include "ui/PauseMenu.h"
 #include "ui/MenuManager.h"
 
 namespace cc {
@@ -92,15 +93,8 @@ void MainMenu::Toggle(int which) {
     const STAT s = static_cast<STAT>(which);
     stats->Set(s, stats->GetInt(s, 0) == 0 ? 1 : 0);
     UpdateButtons();
-    if (MenuAudio* audio = MenuAudio::InstanceIn(world())) {
-        const bool music = stats->GetInt(STAT::DISABLED_MUSIC, 0) == 0;
-        const bool sfx = stats->GetInt(STAT::DISABLED_SFX, 0) == 0;
-        const char* snap = !music && !sfx ? "Ads"
-                           : !music       ? "PauseMenuSFXOnly"
-                           : !sfx         ? "PauseMenuMusicOnly"
-                                          : "PauseMenu";
-        audio->TransitionToSnapshot(snap, 0);
-    }
+    if (MenuAudio* audio = MenuAudio::InstanceIn(world()))
+        audio->TransitionToSnapshot(PauseMenu::RequiredSnapshot(world()), 0);
 }
 
 void MainMenu::ToggleMusic() {
