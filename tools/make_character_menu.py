@@ -12,9 +12,8 @@ import json
 import math
 import os
 
-INK = "#2B2440"
-PILL_SLICE = {"left": 0.19, "bottom": 0.48, "right": 0.19, "top": 0.48}
-PILL_BORDER = {"left": 34, "bottom": 34, "right": 34, "top": 34}
+from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
+
 
 # The ring (world units, relative to the menu's root).
 SLOTS = 11            # slot 5 is the front
@@ -111,15 +110,6 @@ def moves():
 
 
 # ------------------------------------------------------------------ the interface
-
-def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def fixed(anchor, size, pos=(0, 0)):
-    return rect(anchor, anchor, size, pos)
-
 
 def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, wrap=False, lid=None, outline=0):
     comp = {"type": "UiLabel", "fontSize": size, "color": color, "bestFit": True, "minFontSize": max(12, size // 2)}

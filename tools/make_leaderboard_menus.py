@@ -5,12 +5,8 @@ Run from the repository root after changing the layout:
     python3 tools/make_leaderboard_menus.py
 """
 import json
-INK="#2B2440"
-PILL_SLICE={"left":0.19,"bottom":0.48,"right":0.19,"top":0.48}
-PILL_BORDER={"left":34,"bottom":34,"right":34,"top":34}
-def rect(amin,amax,size=(0,0),pos=(0,0),pivot=(0.5,0.5)):
-    return {"type":"UiRect","anchorMin":list(amin),"anchorMax":list(amax),"pivot":list(pivot),"anchoredPosition":list(pos),"sizeDelta":list(size)}
-def fixed(a,size,pos=(0,0)): return rect(a,a,size,pos)
+
+from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
 def label(name,term=None,text=None,size=30,color=INK,r=None,align=None,lid=None,outline=0,bold=False):
     c={"type":"UiLabel","fontSize":size,"color":color,"bestFit":True,"minFontSize":max(12,size//2)}
     if term: c["term"]=term

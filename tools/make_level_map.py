@@ -8,9 +8,8 @@ Run from the repository root after changing a node's look:
 import json
 import os
 
-INK = "#2B2440"
-PILL_SLICE = {"left": 0.19, "bottom": 0.48, "right": 0.19, "top": 0.48}
-PILL_BORDER = {"left": 34, "bottom": 34, "right": 34, "top": 34}
+from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
+
 
 # Node templates: file, body sprite, body tint, badge sprite (or None), number shown, action, primary.
 NODES = [
@@ -27,15 +26,6 @@ NODES = [
     ("GiftOpened", "ui_levels_gift_open", "#FFFFFF", None, False, "GiveGift", False,
      "An opened gift."),
 ]
-
-
-def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def fixed(anchor, size, pos=(0, 0)):
-    return rect(anchor, anchor, size, pos)
 
 
 def label(name, term=None, text=None, size=30, color=INK, r=None, lid=None, outline=0):

@@ -10,10 +10,9 @@ import json
 import math
 import os
 
-INK = "#2B2440"
+from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
+
 CREAM = "#FFF7E8"
-PILL_SLICE = {"left": 0.19, "bottom": 0.48, "right": 0.19, "top": 0.48}
-PILL_BORDER = {"left": 34, "bottom": 34, "right": 34, "top": 34}
 
 # The wheel, clockwise from the top at rest: prize kind, base amount, wedge colour (base, light).
 # A CHARACTER_BOX segment pays a locked character; with none left it pays its amount in coins.
@@ -31,15 +30,6 @@ ICONS = {"CURRENCY": "ui_coin", "REVIVE": "ui_life", "HEADSTART": "ui_rocket", "
 # Free gift: the title button's coins for days 1 to 5 (day 5 is the wheel).
 GIFT_COINS = [50, 75, 100, 150, 0]
 WHEEL_SIZE = 400
-
-
-def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def fixed(anchor, size, pos=(0, 0)):
-    return rect(anchor, anchor, size, pos)
 
 
 def sprite(name, r, sprite_name, extra=None, active=True, oid=None, ray=False, color=None):

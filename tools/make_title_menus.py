@@ -7,9 +7,8 @@ Run from the repository root after changing a price, an item or the layout:
 import json
 import os
 
-INK = "#2B2440"
-PILL_SLICE = {"left": 0.19, "bottom": 0.48, "right": 0.19, "top": 0.48}
-PILL_BORDER = {"left": 34, "bottom": 34, "right": 34, "top": 34}
+from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
+
 
 # Coin shop: item, quantity, price, title term.
 PURCHASES = [
@@ -24,15 +23,6 @@ UPGRADES = [
     ("POWERUP_SHIELD", [100, 200, 400, 800, 1600], "UPGRADE_SHIELD", "UPGRADE_SHIELD_DESC"),
     ("POWERUP_TREASURE", [150, 300, 600, 1200, 2400], "UPGRADE_TREASURE", "UPGRADE_TREASURE_DESC"),
 ]
-
-
-def rect(amin, amax, size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5)):
-    return {"type": "UiRect", "anchorMin": list(amin), "anchorMax": list(amax), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def fixed(anchor, size, pos=(0, 0)):
-    return rect(anchor, anchor, size, pos)
 
 
 def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, wrap=False, lid=None,
