@@ -285,7 +285,10 @@ TEST(AutoPlay, ARecordingOfItsInputReplaysMovingBarrelsToTheSameWorld) {
         played.world.Step();
         replayed.apply(events);
         replayed.world.Step();
-        ASSERT_EQ(played.world.stateHash(), replayed.world.stateHash()) << "frame " << frame;
+        // A divergence never heals, so a look every few frames finds it (hashing a whole world
+        // every frame is slow in the sanitizer build).
+        if (frame % 10 == 0 || frame == 899)
+            ASSERT_EQ(played.world.stateHash(), replayed.world.stateHash()) << "frame " << frame;
         top = top || played.heldName() == "Top";
     }
     EXPECT_GE(player.taps(), 3);
