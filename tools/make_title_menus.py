@@ -209,8 +209,11 @@ def reward_shop_rows(first):
     box = {"name": "Buy BOX_SHOP_TITLE", "components": [rect((0, 1), (0, 1)), {"type": "UiSprite", "color": "#FFFFFF"}],
            "children": [
                label("Title", term="BOX_SHOP_TITLE", size=30, align="MiddleLeft", r=rect((0, 0.5), (0.55, 1), (-20, 0), (10, 0))),
+               {"name": "Icon", "components": [fixed((0, 0.27), (38, 38), (38, 0)),
+                                                {"type": "UiSprite", "sprite": "ui_box_closed", "preserveAspect": True,
+                                                 "raycastTarget": False}]},
                label("Owned", text="", size=28, align="MiddleLeft", color="#6A6380",
-                     r=rect((0, 0), (0.55, 0.5), (-20, 0), (10, 0)), lid="boxOwned"),
+                     r=rect((0, 0), (0.55, 0.5), (-70, 0), (35, 0)), lid="boxOwned"),
                pill("Buy", "OpenCharacterBox", rect((0.58, 0.12), (0.98, 0.88)), "#FFD66B",
                     extra=[{"type": "CharacterBoxButton", "m_cost": BOX_PRICE, "m_costText": {"ref": "#boxCost"},
                             "m_ownedText": {"ref": "#boxOwned"}}],
@@ -219,7 +222,7 @@ def reward_shop_rows(first):
     spin = {"name": "Buy WHEEL_SHOP_SPIN", "components": [rect((0, 1), (0, 1)), {"type": "UiSprite", "color": "#FFFFFF"}],
             "children": [
                 label("Title", term="WHEEL_SHOP_SPIN", size=30, align="MiddleLeft", r=rect((0, 0.5), (0.55, 1), (-20, 0), (10, 0))),
-                {"name": "Icon", "components": [fixed((0, 0.25), (40, 40), (30, 0)),
+                {"name": "Icon", "components": [fixed((0, 0.27), (38, 38), (38, 0)),
                                                  {"type": "UiSprite", "sprite": "ui_wheel_face", "raycastTarget": False}]},
                 pill("Buy", "OpenGacha", rect((0.58, 0.12), (0.98, 0.88)), "#FFD66B",
                      extra=[{"type": "GachaButton", "m_cost": WHEEL_SPIN_PRICE, "m_costText": {"ref": "#spinCost"}}],
@@ -319,7 +322,7 @@ def main():
     write(os.path.join(out, "Tutorial.json"), tutorial())
     write(os.path.join(out, "Shop.json"), shop_frame(
         "Shop", "SHOP_HEADING", [purchase_row(i, *p) for i, p in enumerate(PURCHASES)] + reward_shop_rows(len(PURCHASES)),
-        "The coin shop: lives, head starts and character boxes for coins. Made by tools/make_title_menus.py.", 110))
+        "The coin shop: lives, head starts and character boxes for coins. Made by tools/make_title_menus.py.", 98))
     write(os.path.join(out, "Upgrades.json"), shop_frame(
         "Upgrades", "UPGRADE_HEADING", [upgrade_row(i, *u) for i, u in enumerate(UPGRADES)],
         "The power-up upgrades: five levels each, one highlight per level owned. Made by tools/make_title_menus.py.", 130))
