@@ -16,7 +16,7 @@ target_include_directories(cannonclimb PRIVATE
 target_compile_definitions(cannonclimb PRIVATE
   CC_VERSION="${PROJECT_VERSION}" CC_RESOURCE_DIR="/resources")
 target_compile_options(cannonclimb PRIVATE -Wno-deprecated-experimental-coroutine -Wno-unused-command-line-argument)
-set(CC_WEB_LIBS SDL2_ttf SDL2_image SDL2 freetype box2d)
+set(CC_WEB_LIBS SDL2_ttf SDL2_image SDL2 freetype box2d sqlite3)
 foreach(lib ${CC_WEB_LIBS})
   target_link_libraries(cannonclimb PRIVATE ${CC_WEB_PREFIX}/lib/lib${lib}.a)
 endforeach()
