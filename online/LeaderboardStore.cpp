@@ -66,8 +66,9 @@ std::int64_t NowSeconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// The browser build's SQLite has no write-ahead log (it needs shared memory there): a rollback
-// journal keeps each transaction whole instead.
+// The browser build has no shared memory for the write-ahead log's index: it takes the file in
+// exclusive locking mode (a log left by the native program is then read from the heap and
+// folded back) and keeps each transaction whole with a rollback journal.
 #ifdef __EMSCRIPTEN__
 constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
 #else
@@ -157,6 +158,9 @@ bool LeaderboardStore::OpenFile() {
 }
 
 bool LeaderboardStore::Prepare() {
+#ifdef __EMSCRIPTEN__
+    if (!Exec("PRAGMA locking_mode=EXCLUSIVE")) return false;
+#endif
     {
         Statement check(db_, "PRAGMA quick_check");
         if (!check.ok()) return Fail("cannot read " + path_);

@@ -92,7 +92,8 @@ build_lib() {
 
 # SQLite: Debian's source tree has no single-file library; its own makefile makes one (with the
 # host's compiler and tclsh), which emcc builds into a static library. No threads, no extension
-# loading, no write-ahead log (it needs shared memory; the browser build keeps a rollback journal).
+# loading, no memory mapping (the browser build opens the file in exclusive locking mode with a
+# rollback journal; see online/LeaderboardStore.cpp).
 build_sqlite() {
   [ -f "$prefix/.built-sqlite3" ] && return 0
   echo "Building sqlite3 for the browser"
@@ -102,7 +103,7 @@ build_sqlite() {
   (cd "$b" && "$src/configure" --disable-tcl --disable-readline --disable-shared >config.log.out 2>&1 \
     && make sqlite3.c >make.log 2>&1) || { tail -30 "$b/config.log.out" "$b/make.log"; return 1; }
   emcc -Oz -c "$b/sqlite3.c" -o "$b/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_OMIT_WAL -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_DEFAULT_MEMSTATUS=0 \
     -DSQLITE_MAX_MMAP_SIZE=0 -DSQLITE_DQS=0
   rm -f "$prefix/lib/libsqlite3.a"
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
@@ -141,15 +142,18 @@ stage_data() {
   g++ -O1 -o "$build/clipstub" "$root/tools/web/clipstub.cpp" -lsndfile
   rm -rf "$stage.new"
   local fonts=$stage.new/usr/share/fonts/truetype
-  mkdir -p "$fonts/quicksand" "$fonts/dejavu"
+  mkdir -p "$fonts/quicksand"
   cp -r "$root/resources" "$stage.new/resources"
   local f
   while IFS= read -r -d '' f; do
     "$build/clipstub" "$root/resources/${f#"$stage.new/resources/"}" "$f"
   done < <(find "$stage.new/resources" -name '*.ogg' -print0)
   cp /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf "$fonts/quicksand/"
-  # The fallback the game takes first (it never gets to the others when this one is there).
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$fonts/dejavu/"
+  # No fallback font: every text the game ships is in the display font (tools/web/fontcheck.py
+  # proves it), and the fallback would be a sixth of the download. Only a name typed in a script
+  # the display font lacks shows its missing-glyph boxes in the browser.
+  python3 "$root/tools/web/fontcheck.py" "$fonts/quicksand/Quicksand-Bold.ttf" "$root/resources" \
+    "$root"/{core,gameplay,run,autoplay,progression,ui,audio,online,effects,platform}
   # Only a changed stage makes the package again.
   if [ -d "$stage" ] && diff -r -q "$stage" "$stage.new" >/dev/null; then
     rm -rf "$stage.new"
