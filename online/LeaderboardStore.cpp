@@ -79,7 +79,10 @@ constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
 // the file is already where it stays.
 bool Persisted(bool done) {
 #ifdef __EMSCRIPTEN__
-    if (done) EM_ASM({ if (Module.ccSaveNow) Module.ccSaveNow(); });
+    if (done)
+        EM_ASM({
+            if (Module.ccSaveNow) Module.ccSaveNow();
+        });
 #endif
     return done;
 }
