@@ -15,12 +15,13 @@ target_include_directories(cannonclimb PRIVATE
   ${CC_WEB_PREFIX}/include ${CC_WEB_PREFIX}/include/SDL2)
 target_compile_definitions(cannonclimb PRIVATE
   CC_VERSION="${PROJECT_VERSION}" CC_RESOURCE_DIR="/resources")
-target_compile_options(cannonclimb PRIVATE -Wno-deprecated-experimental-coroutine -Wno-unused-command-line-argument)
-set(CC_WEB_LIBS SDL2_ttf SDL2_image SDL2 freetype box2d)
+# The game catches exceptions (bad input files, bad command lines): the browser build does too.
+target_compile_options(cannonclimb PRIVATE -fexceptions -Wno-deprecated-experimental-coroutine -Wno-unused-command-line-argument)
+set(CC_WEB_LIBS SDL2_ttf SDL2_image SDL2 freetype box2d sqlite3)
 foreach(lib ${CC_WEB_LIBS})
   target_link_libraries(cannonclimb PRIVATE ${CC_WEB_PREFIX}/lib/lib${lib}.a)
 endforeach()
-target_link_options(cannonclimb PRIVATE
+target_link_options(cannonclimb PRIVATE -fexceptions
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,node
   -sEXPORTED_RUNTIME_METHODS=FS,callMain -sINVOKE_RUN=0 -sMIN_WEBGL_VERSION=1

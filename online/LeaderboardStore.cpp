@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -61,6 +64,27 @@ std::string NewId() {
 std::int64_t NowSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The browser build has no shared memory for the write-ahead log's index: it takes the file in
+// exclusive locking mode (a log left by the native program is then read from the heap and
+// folded back) and keeps each transaction whole with a rollback journal.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
+
+// A finished write reaches the browser's own storage at once (platform/web/pre.js); natively
+// the file is already where it stays.
+bool Persisted(bool done) {
+#ifdef __EMSCRIPTEN__
+    if (done)
+        EM_ASM({
+            if (Module.ccSaveNow) Module.ccSaveNow();
+        });
+#endif
+    return done;
 }
 
 constexpr const char* kSchema =
@@ -137,6 +161,9 @@ bool LeaderboardStore::OpenFile() {
 }
 
 bool LeaderboardStore::Prepare() {
+#ifdef __EMSCRIPTEN__
+    if (!Exec("PRAGMA locking_mode=EXCLUSIVE")) return false;
+#endif
     {
         Statement check(db_, "PRAGMA quick_check");
         if (!check.ok()) return Fail("cannot read " + path_);
@@ -147,7 +174,7 @@ bool LeaderboardStore::Prepare() {
             return false;
         }
     }
-    return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") && Exec(kSchema);
+    return Persisted(Exec(kJournalMode) && Exec("PRAGMA synchronous=FULL") && Exec(kSchema));
 }
 
 bool LeaderboardStore::Post(const std::string& board, const std::string& profileId,
@@ -166,7 +193,7 @@ bool LeaderboardStore::Post(const std::string& board, const std::string& profile
         Exec("ROLLBACK");
         return false;
     }
-    return Exec("COMMIT");
+    return Persisted(Exec("COMMIT"));
 }
 
 std::vector<LeaderboardStore::Row> LeaderboardStore::Top(const std::string& board, int limit) {
@@ -225,6 +252,7 @@ std::optional<LeaderboardStore::Profile> LeaderboardStore::CreateProfile(const s
         Fail("cannot add the profile " + name);
         return std::nullopt;
     }
+    Persisted(true);
     return p;
 }
 
@@ -237,7 +265,7 @@ bool LeaderboardStore::Rename(const std::string& id, const std::string& name) {
         error_ = "no profile " + id;
         return false;
     }
-    return true;
+    return Persisted(true);
 }
 
 std::string LeaderboardStore::CurrentProfileId() {
@@ -251,7 +279,7 @@ bool LeaderboardStore::SetCurrentProfileId(const std::string& id) {
     Statement st(db_,
                  "INSERT INTO meta(key, value) VALUES('current_profile', ?1)"
                  " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    return st.bind(1, id).run() || Fail("cannot choose the profile");
+    return Persisted(st.bind(1, id).run()) || Fail("cannot choose the profile");
 }
 
 bool LeaderboardStore::ValidName(const std::string& name, std::string* why) {

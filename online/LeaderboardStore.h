@@ -3,10 +3,11 @@
 // directory). Each profile has an id made once and a display name that may change; each
 // leaderboard keeps every profile's best posted value.
 //
-// The file is opened in WAL mode with synchronous=FULL; a post is one transaction. A second
-// process waits at most kBusyTimeoutMs for a write lock. A file that is not a database or fails
-// the quick check is moved aside (leaderboard.db.damaged-<n>, never deleted) and a fresh one is
-// started. No call throws: a failure returns false / nothing and lastError() says why.
+// The file is opened in WAL mode (in the browser build: a rollback journal) with
+// synchronous=FULL; a post is one transaction. A second process waits at most kBusyTimeoutMs for
+// a write lock. A file that is not a database or fails the quick check is moved aside
+// (leaderboard.db.damaged-<n>, never deleted) and a fresh one is started. No call throws: a
+// failure returns false / nothing and lastError() says why.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -1,5 +1,21 @@
 #include "platform/Sntp.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace cc {
+
+// A page can send no UDP: the browser build never reaches a time server (the trusted clock
+// counts from its own checkpoints instead).
+SntpAnswer QuerySntp(const std::string& hostAndPort, int /*timeoutMs*/) {
+    SntpAnswer a;
+    a.problem = "no time server in the browser (" + hostAndPort + " not asked)";
+    return a;
+}
+
+}  // namespace cc
+
+#else
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -94,3 +110,5 @@ SntpAnswer QuerySntp(const std::string& hostAndPort, int timeoutMs) {
 }
 
 }  // namespace cc
+
+#endif  // __EMSCRIPTEN__

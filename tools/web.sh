@@ -4,7 +4,7 @@
 #   tools/web.sh serve [build-dir]   build, then serve it on port 8080 (every interface)
 #   tools/web.sh deps                only the tools and the libraries
 #   tools/web.sh check               exit 0 when the web tools are installed (nothing else)
-# The libraries (SDL2, SDL2_image, SDL2_ttf, FreeType, Box2D) come from Debian's source packages,
+# The libraries (SDL2, SDL2_image, SDL2_ttf, FreeType, Box2D, SQLite) come from Debian's source packages,
 # fetched once with apt-get source into a cache outside the tree ($CC_WEB_CACHE, by default
 # ~/.cache/cannonclimb-web) and built there for WebAssembly. The system's apt configuration is not
 # touched: the source list lives in the cache.
@@ -19,8 +19,8 @@ cmd=${1:-build}
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 build=${2:-$root/build-web}
 
-web_packages=(emscripten chromium)
-source_packages=(libsdl2 libsdl2-image libsdl2-ttf freetype box2d)
+web_packages=(emscripten chromium tcl)
+source_packages=(libsdl2 libsdl2-image libsdl2-ttf freetype box2d sqlite3)
 
 missing_packages() {
   local p
@@ -90,6 +90,27 @@ build_lib() {
   touch "$prefix/.built-$name"
 }
 
+# SQLite: Debian's source tree has no single-file library; its own makefile makes one (with the
+# host's compiler and tclsh), which emcc builds into a static library. No threads, no extension
+# loading, no memory mapping (the browser build opens the file in exclusive locking mode with a
+# rollback journal; see online/LeaderboardStore.cpp).
+build_sqlite() {
+  [ -f "$prefix/.built-sqlite3" ] && return 0
+  echo "Building sqlite3 for the browser"
+  local src b=$cache/build/sqlite3
+  src=$(srcdir sqlite3)
+  rm -rf "$b"; mkdir -p "$b" "$prefix/include" "$prefix/lib"
+  (cd "$b" && "$src/configure" --disable-tcl --disable-readline --disable-shared >config.log.out 2>&1 \
+    && make sqlite3.c >make.log 2>&1) || { tail -30 "$b/config.log.out" "$b/make.log"; return 1; }
+  emcc -Oz -c "$b/sqlite3.c" -o "$b/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_MAX_MMAP_SIZE=0 -DSQLITE_DQS=0
+  rm -f "$prefix/lib/libsqlite3.a"
+  emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
+  cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
+  touch "$prefix/.built-sqlite3"
+}
+
 build_deps() {
   install_tools
   fetch_sources
@@ -108,6 +129,7 @@ build_deps() {
     -DSDL2TTF_HARFBUZZ=OFF
   build_lib box2d "$(srcdir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
     -DBOX2D_BUILD_DOCS=OFF
+  build_sqlite
   # The JSON library is headers only: the system's copy serves.
   [ -e "$prefix/include/nlohmann" ] || ln -s /usr/include/nlohmann "$prefix/include/nlohmann"
 }
@@ -120,15 +142,18 @@ stage_data() {
   g++ -O1 -o "$build/clipstub" "$root/tools/web/clipstub.cpp" -lsndfile
   rm -rf "$stage.new"
   local fonts=$stage.new/usr/share/fonts/truetype
-  mkdir -p "$fonts/quicksand" "$fonts/dejavu"
+  mkdir -p "$fonts/quicksand"
   cp -r "$root/resources" "$stage.new/resources"
   local f
   while IFS= read -r -d '' f; do
     "$build/clipstub" "$root/resources/${f#"$stage.new/resources/"}" "$f"
   done < <(find "$stage.new/resources" -name '*.ogg' -print0)
   cp /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf "$fonts/quicksand/"
-  # The fallback the game takes first (it never gets to the others when this one is there).
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$fonts/dejavu/"
+  # No fallback font: every text the game ships is in the display font (tools/web/fontcheck.py
+  # proves it), and the fallback would be a sixth of the download. Only a name typed in a script
+  # the display font lacks shows its missing-glyph boxes in the browser.
+  python3 "$root/tools/web/fontcheck.py" "$fonts/quicksand/Quicksand-Bold.ttf" "$root/resources" \
+    "$root"/{core,gameplay,run,autoplay,progression,ui,audio,online,effects,platform}
   # Only a changed stage makes the package again.
   if [ -d "$stage" ] && diff -r -q "$stage" "$stage.new" >/dev/null; then
     rm -rf "$stage.new"

@@ -184,10 +184,14 @@ def main():
         status = js("document.getElementById('status').textContent") or ""
         if status.startswith("Something went wrong"):
             failures.append(status)
-        # The saves outlive a reload: what the game stored is read back from IndexedDB.
+        # The saves outlive a reload: what the game stored (the stores' files and the leaderboard
+        # database) is read back from IndexedDB.
         saves_js = ("(() => { const d = '/save/cannonclimb', out = {}; try {"
                     " for (const f of Module.FS.readdir(d)) if (f.endsWith('.json'))"
-                    " out[f] = Module.FS.readFile(d + '/' + f, {encoding: 'utf8'}); } catch (e) {}"
+                    " out[f] = Module.FS.readFile(d + '/' + f, {encoding: 'utf8'});"
+                    " else if (f.endsWith('.db')) { const a = Module.FS.readFile(d + '/' + f);"
+                    " out[f] = a.length + ' bytes, sum ' + a.reduce((s, x) => (s * 31 + x) >>> 0, 0); }"
+                    " } catch (e) {}"
                     " return JSON.stringify(out); })()")
         time.sleep(1)  # the last write-back
         before = json.loads(js(saves_js) or "{}")
