@@ -71,7 +71,7 @@ class MissionManager : public MonoSingleton<MissionManager>, public MissionFeed 
 
     // Advances the chain when the live mission is complete (paying what is left of its reward)
     // and makes the current entry's mission live. Nothing when the live one is not complete.
-    void StartNewMission();
+    void StartNewMission() override;
     // Destroys the live mission.
     void ClearObjective();
     Mission* GetCurrentObjective() const { return m_currentObjective.get(); }
