@@ -679,7 +679,8 @@ std::uint64_t World::stateHash() const {
         h.value(o->parent_ ? o->parent_->creationId_ : 0);
         for (auto& c : o->components_) {
             h.value(c->enabled_);
-            if (const TypeInfo* t = TypeRegistry::instance().find(typeid(*c))) {
+            const Component& component = *c;
+            if (const TypeInfo* t = TypeRegistry::instance().find(typeid(component))) {
                 h.str(t->name);
                 for (const FieldInfo& f : t->fields) h.str(f.write(*c).dump());
             }
