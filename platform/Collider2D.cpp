@@ -127,7 +127,9 @@ void Collider2D::buildShapes() {
     builtParams_ = params();
     rememberShape();
     builtToBody_ = toBodySpace();
-    std::vector<BodyShape> shapes;
+    // A kept list (its storage reused from build to build; nothing here builds another shape).
+    static thread_local std::vector<BodyShape> shapes;
+    shapes.clear();
     makeShapes(builtToBody_, shapes);
     for (const BodyShape& s : shapes) {
         b2FixtureDef def;
