@@ -547,13 +547,19 @@ void CharacterBall::Revive() {
 
 // --- Zones the ball was let go in.
 
-std::vector<Collider2D*> CharacterBall::OverlapsNow() {
+const std::vector<Collider2D*>& CharacterBall::OverlapsNow() {
     PhysicsWorld& physics = world().physics();
     const auto* circle = dynamic_cast<const CircleCollider2D*>(m_collider.get());
-    if (!circle) return physics.OverlapPoint(gameObject().position().xy());
+    if (!circle) {
+        m_overlapsNow = physics.OverlapPoint(gameObject().position().xy());
+        return m_overlapsNow;
+    }
     const Vec3 scale = gameObject().lossyScale();
     const float radius = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    return physics.OverlapCircle(gameObject().transformPoint(circle->offset), radius);
+    // Copied into a kept list (its storage reused): the physics answer lasts only until its
+    // next query.
+    m_overlapsNow = physics.OverlapCircle(gameObject().transformPoint(circle->offset), radius);
+    return m_overlapsNow;
 }
 
 bool CharacterBall::OverlapsZoneOf(const Barrel& barrel,
@@ -575,7 +581,7 @@ void CharacterBall::NoteReleaseZones() {
 }
 
 void CharacterBall::PruneReleaseZones() {
-    const std::vector<Collider2D*> overlaps = OverlapsNow();
+    const std::vector<Collider2D*>& overlaps = OverlapsNow();
     std::erase_if(m_releaseZones,
                   [&](const Ref<Barrel>& r) { return !r || !OverlapsZoneOf(*r, overlaps); });
 }

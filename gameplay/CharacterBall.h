@@ -205,8 +205,10 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     Vec2 ColliderCentre() const;
     void SetColliderTrigger(bool trigger);
     float ScreenWidthPixels() const;
-    // Colliders touching the ball's own collider where it is now.
-    std::vector<Collider2D*> OverlapsNow();
+    // Colliders touching the ball's own collider where it is now (a kept list, valid until the
+    // next call).
+    const std::vector<Collider2D*>& OverlapsNow();
+    std::vector<Collider2D*> m_overlapsNow;
     bool OverlapsZoneOf(const Barrel& barrel, const std::vector<Collider2D*>& overlaps) const;
     // At a fire or drop: every barrel whose zone holds the ball now.
     void NoteReleaseZones();

@@ -62,13 +62,21 @@ void PredictionLine::Redraw() {
         line->SetPositions({origin, target->position()});
         return;
     }
-    line->SetPositions(
-        SimulateArc(origin, gameObject().up(), m_force, m_distance, world().physics().gravity()));
+    // Into the line's own points: their storage is kept from frame to frame.
+    SimulateArc(origin, gameObject().up(), m_force, m_distance, world().physics().gravity(),
+                line->positions);
 }
 
 std::vector<Vec3> PredictionLine::SimulateArc(Vec3 origin, Vec2 dir, float force, float distance,
                                               Vec2 gravity) {
     std::vector<Vec3> points;
+    SimulateArc(origin, dir, force, distance, gravity, points);
+    return points;
+}
+
+void PredictionLine::SimulateArc(Vec3 origin, Vec2 dir, float force, float distance, Vec2 gravity,
+                                 std::vector<Vec3>& points) {
+    points.clear();
     Vec2 v = dir * force;
     Vec2 p;
     float travelled = 0;
@@ -90,7 +98,6 @@ std::vector<Vec3> PredictionLine::SimulateArc(Vec3 origin, Vec2 dir, float force
         }
     }
     points.push_back(origin + Vec3(p));
-    return points;
 }
 
 }  // namespace cc

@@ -36,6 +36,9 @@ class PredictionLine : public Component {
     // `distance` of travel, under twice the physics gravity `gravity`.
     static std::vector<Vec3> SimulateArc(Vec3 origin, Vec2 dir, float force, float distance,
                                          Vec2 gravity);
+    // The same into `points` (cleared first; its storage is reused).
+    static void SimulateArc(Vec3 origin, Vec2 dir, float force, float distance, Vec2 gravity,
+                            std::vector<Vec3>& points);
 
     void Awake() override;
     void Update() override;

@@ -14,6 +14,28 @@ namespace cc {
 
 namespace {
 
+// Point lists of shapes built before, kept (a bounded number) for the boxes built next.
+constexpr size_t kSparePointLists = 64;
+thread_local std::vector<std::vector<Vec2>> t_sparePoints;
+
+void keepPoints(std::vector<Vec2>&& points) {
+    if (points.capacity() == 0) return;
+    if (t_sparePoints.capacity() == 0) t_sparePoints.reserve(kSparePointLists);
+    if (t_sparePoints.size() < kSparePointLists) t_sparePoints.push_back(std::move(points));
+}
+
+std::vector<Vec2> sparePoints() {
+    if (t_sparePoints.empty()) return {};
+    std::vector<Vec2> v = std::move(t_sparePoints.back());
+    t_sparePoints.pop_back();
+    v.clear();
+    return v;
+}
+
+}  // namespace
+
+namespace {
+
 constexpr float kMinSize = 2.0f * b2_linearSlop;  // thinner shapes are not simulated
 
 bool nearlyEqual(const Affine2& p, const Affine2& q) {
@@ -127,7 +149,11 @@ void Collider2D::buildShapes() {
     builtParams_ = params();
     rememberShape();
     builtToBody_ = toBodySpace();
-    std::vector<BodyShape> shapes;
+    // A kept list (its storage reused from build to build; nothing here builds another shape).
+    // The point lists of the last build go back to the spare lists first.
+    static thread_local std::vector<BodyShape> shapes;
+    for (BodyShape& s : shapes) keepPoints(std::move(s.points));
+    shapes.clear();
     makeShapes(builtToBody_, shapes);
     for (const BodyShape& s : shapes) {
         b2FixtureDef def;
@@ -242,8 +268,9 @@ void BoxCollider2D::Fields(FieldList<BoxCollider2D>& f) {
 
 void BoxCollider2D::makeShapes(const Affine2& k, std::vector<BodyShape>& out) const {
     Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
-    std::vector<Vec2> pts{k.point(offset + Vec2{-h.x, -h.y}), k.point(offset + Vec2{h.x, -h.y}),
-                          k.point(offset + Vec2{h.x, h.y}), k.point(offset + Vec2{-h.x, h.y})};
+    std::vector<Vec2> pts = sparePoints();
+    pts.assign({k.point(offset + Vec2{-h.x, -h.y}), k.point(offset + Vec2{h.x, -h.y}),
+                k.point(offset + Vec2{h.x, h.y}), k.point(offset + Vec2{-h.x, h.y})});
     if (k.det() < 0) std::reverse(pts.begin(), pts.end());  // mirrored
     addPolygon(std::move(pts), out);
 }

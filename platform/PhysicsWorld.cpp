@@ -70,6 +70,36 @@ struct PhysicsWorld::Impl : b2ContactListener {
         return k.trigger ? trigger : solid;
     }
 
+    // Map nodes of ended contacts, kept for the next new ones: a contact that begins in
+    // steady play reuses one rather than allocating.
+    using RecordNode = std::map<ContactKey, ContactRecord>::node_type;
+    static constexpr size_t kSpareNodes = 256;
+    std::vector<RecordNode> spare = [] {
+        std::vector<RecordNode> v;
+        v.reserve(kSpareNodes);
+        return v;
+    }();
+
+    // Removes the record at `it`, returning it.
+    ContactRecord take(std::map<ContactKey, ContactRecord>& map,
+                       std::map<ContactKey, ContactRecord>::iterator it) {
+        RecordNode node = map.extract(it);
+        ContactRecord r = std::move(node.mapped());
+        node.mapped() = ContactRecord{};
+        if (spare.size() < kSpareNodes) spare.push_back(std::move(node));
+        return r;
+    }
+
+    // A new, empty record for `key` (which has none).
+    std::map<ContactKey, ContactRecord>::iterator add(std::map<ContactKey, ContactRecord>& map,
+                                                      const ContactKey& key) {
+        if (spare.empty()) return map.emplace(key, ContactRecord{}).first;
+        RecordNode node = std::move(spare.back());
+        spare.pop_back();
+        node.key() = key;
+        return map.insert(std::move(node)).position;
+    }
+
     // Box2D callbacks: bookkeeping only, nothing here may touch the scene.
     void BeginContact(b2Contact* c) override { note(c, true); }
     void EndContact(b2Contact* c) override { note(c, false); }
@@ -90,7 +120,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
         auto it = map.find(key);
         if (it == map.end()) {
             if (!begin) return;
-            it = map.emplace(key, ContactRecord{}).first;
+            it = add(map, key);
             it->second.a = ca;
             it->second.b = cb;
         }
@@ -268,8 +298,7 @@ void PhysicsWorld::removeCollider(Collider2D& c, bool deliverExits) {
         auto& map = impl_->records(k);
         auto it = map.find(k);
         if (it == map.end() || it->second.touching > 0) continue;
-        ContactRecord r = std::move(it->second);
-        map.erase(it);
+        ContactRecord r = impl_->take(map, it);
         if (r.announced && deliverExits) impl_->deliver(k, r, r.exit, Kind::Exit);
     }
 }
@@ -308,8 +337,7 @@ void PhysicsWorld::dispatch() {
             auto& map = m.records(k);
             auto it = map.find(k);
             if (it == map.end() || it->second.touching > 0) continue;
-            ContactRecord r = std::move(it->second);
-            map.erase(it);
+            ContactRecord r = m.take(map, it);
             if (r.announced) m.deliver(k, r, r.exit, Kind::Exit);
         }
         for (const ContactKey& k : keys) {

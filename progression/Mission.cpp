@@ -31,14 +31,27 @@ void Mission::SaveProgress() {
     if (m_value > saved) world().prefs().SetInt(GetObjectiveProgressName(), m_value);
 }
 
-std::string Mission::GetObjectiveString() const {
+const std::string& Mission::GetObjectiveString() const {
     const Localization& texts = UiContext::of(const_cast<World&>(world())).localization();
+    const int remaining = m_singleRun ? 0 : std::max(m_target - m_value, 0);
+    ShownText& s = m_shown;
+    if (s.made && s.target == m_target && s.remaining == remaining && s.singleRun == m_singleRun &&
+        s.language == texts.language())
+        return s.text;
     const std::string target = texts.number(m_target);
-    if (m_singleRun) return texts.format(m_stringPerRun, {target});
-    const int remaining = std::max(m_target - m_value, 0);
-    if (remaining <= 0) return texts.format(m_string, {target});
-    return fillPlaceholders(texts.translate(m_string) + texts.translate(m_stringToGo),
-                            {target, texts.number(remaining)});
+    if (m_singleRun)
+        s.text = texts.format(m_stringPerRun, {target});
+    else if (remaining <= 0)
+        s.text = texts.format(m_string, {target});
+    else
+        s.text = fillPlaceholders(texts.translate(m_string) + texts.translate(m_stringToGo),
+                                  {target, texts.number(remaining)});
+    s.language = texts.language();
+    s.target = m_target;
+    s.remaining = remaining;
+    s.singleRun = m_singleRun;
+    s.made = true;
+    return s.text;
 }
 
 bool Mission::Counting() const {

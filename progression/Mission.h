@@ -42,8 +42,9 @@ class Mission : public Component {
     int GetSavedProgress() const;
     int GetCurrentValue() const { return m_value; }
     bool IsComplete() const { return m_completed; }
-    // The objective as the player reads it, in the current language.
-    std::string GetObjectiveString() const;
+    // The objective as the player reads it, in the current language. Kept between calls and
+    // made again only when the language or the numbers it shows change.
+    const std::string& GetObjectiveString() const;
 
     // --- Counted events (the base counts none of them).
     virtual void CollectCoin(int /*value*/) {}
@@ -60,6 +61,15 @@ class Mission : public Component {
     void CompleteObjective();
     // Events count only while the chain counts (an endless run).
     bool Counting() const;
+
+  private:
+    // The objective text last made and what it was made from.
+    struct ShownText {
+        std::string text, language;
+        int target = 0, remaining = 0;
+        bool singleRun = false, made = false;
+    };
+    mutable ShownText m_shown;
 };
 
 template <class T>

@@ -171,9 +171,14 @@ void MissionManager::HitWall() {
 // ------------------------------------------------------------------ the widgets' view
 
 std::optional<MissionFeed::Objective> MissionManager::CurrentObjective() const {
-    const Mission* m = m_currentObjective.get();
-    if (!m) return std::nullopt;
     Objective o;
+    if (!CurrentObjective(o)) return std::nullopt;
+    return o;
+}
+
+bool MissionManager::CurrentObjective(Objective& o) const {
+    const Mission* m = m_currentObjective.get();
+    if (!m) return false;
     o.text = m->GetObjectiveString();
     o.reward = m->m_reward;
     o.icon = m->m_icon;
@@ -182,7 +187,7 @@ std::optional<MissionFeed::Objective> MissionManager::CurrentObjective() const {
     o.singleRun = m->m_singleRun;
     o.complete = m->IsComplete();
     o.index = CurrentIndex();
-    return o;
+    return true;
 }
 
 nlohmann::ordered_json MissionManager::ReportOf(const World& world) {

@@ -111,6 +111,7 @@ class MissionManager : public MonoSingleton<MissionManager>, public MissionFeed 
 
     // --- MissionFeed (the mission widgets): the live mission as they show it.
     std::optional<Objective> CurrentObjective() const override;
+    bool CurrentObjective(Objective& out) const override;
 
     // For the run report: the stored chain position and the live mission ({"index", "name",
     // "value", "target", "single_run", "complete"}); null without a mission manager.

@@ -1,5 +1,6 @@
 #include "run/CacheDepot.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/Resources.h"
@@ -99,10 +100,17 @@ GameObject* CacheDepot::GetInstanceOfType(const std::string& type, const std::st
 GameObject* CacheDepot::GetRandomInstance(const std::string& type) {
     const CachedItems* list = GetCachedItemList(type);
     if (!list) return nullptr;
-    std::vector<GameObject*> free = list->FreeInstances();
-    if (free.empty()) return nullptr;
-    const int r = world().effectsRandom().range(0, static_cast<int>(free.size()));
-    return free[static_cast<size_t>(r)];
+    // Counted, then walked to the chosen one: the same pick as from FreeInstances(), with no list.
+    const auto isFree = [](const Ref<GameObject>& r) {
+        const GameObject* o = r.get();
+        return o && !o->activeSelf();
+    };
+    const auto count = std::count_if(list->m_items.begin(), list->m_items.end(), isFree);
+    if (count == 0) return nullptr;
+    int r = world().effectsRandom().range(0, static_cast<int>(count));
+    for (const Ref<GameObject>& item : list->m_items)
+        if (isFree(item) && r-- == 0) return item.get();
+    return nullptr;
 }
 
 void CacheDepot::HashState(StateHasher& h) const {

@@ -204,11 +204,15 @@ TEST(Allocations, SteadyEndlessPlayInTheWorldStep) {
             quietAllocations += n;
         }
     }
-    // Game code still allocates in some frames (a catch, a pickup, the ball's overlap tests,
-    // new balloons and chunk placement): reported here, not yet held to 0.
+    // Mission texts, aim arcs, pointer tests, the ball's zone overlaps, shapes, contact records
+    // and the background's instance pick reuse kept storage. What is left (held to its present
+    // level): animator target lists, particle emission, a catch, and the chunk placement of a
+    // background.
     std::printf("allocations over 600 frames: %ld (%ld in %ld frames without a placement)\n", total,
                 quietAllocations, quietFrames);
     RecordProperty("allocations", static_cast<int>(total));
     RecordProperty("allocations_without_placement", static_cast<int>(quietAllocations));
     EXPECT_GT(quietFrames, 0);
+    EXPECT_LE(total, 210);
+    EXPECT_LE(quietAllocations, 120);
 }

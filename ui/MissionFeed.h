@@ -4,6 +4,7 @@
 // in its Awake; without one the widgets show that no mission is available.
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace cc {
 
@@ -25,6 +26,12 @@ class MissionFeed {
     virtual ~MissionFeed() = default;
     // The live mission, or none (no mission live, or the chain is finished).
     virtual std::optional<Objective> CurrentObjective() const = 0;
+    // The same into `out` (whose strings keep their storage); false when there is none.
+    virtual bool CurrentObjective(Objective& out) const {
+        auto o = CurrentObjective();
+        if (o) out = std::move(*o);
+        return o.has_value();
+    }
     // Advances the chain past a complete mission and makes the current one live.
     virtual void StartNewMission() = 0;
 

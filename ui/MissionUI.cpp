@@ -47,7 +47,9 @@ void MissionUI::Start() {
 
 void MissionUI::Refresh() {
     const MissionFeed* feed = MissionFeed::InstanceIn(world());
-    const auto mission = feed ? feed->CurrentObjective() : std::nullopt;
+    // Read into a kept objective: its text keeps its storage from frame to frame.
+    const MissionFeed::Objective* mission =
+        feed && feed->CurrentObjective(m_objective) ? &m_objective : nullptr;
     GameObject* rewardParent = Reward ? Reward->gameObject().parent() : nullptr;
     auto show = [](auto& ref, bool on) {
         if (auto* c = ref.get(); c && c->gameObject().activeSelf() != on)

@@ -10,6 +10,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
+#include "ui/MissionFeed.h"
 #include "ui/WidgetText.h"
 
 namespace cc {
@@ -52,8 +53,9 @@ class MissionUI : public Component {
     void Refresh();
     void PlayState(const std::string& state);
     WidgetText m_title, m_reward, m_progress;
-    int m_shownIndex = -1;  // chain position of the mission last shown
-    int m_shownStep = 0;    // progress step last shown
+    MissionFeed::Objective m_objective;  // the objective last read
+    int m_shownIndex = -1;               // chain position of the mission last shown
+    int m_shownStep = 0;                 // progress step last shown
 };
 
 }  // namespace cc

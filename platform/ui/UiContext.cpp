@@ -35,20 +35,28 @@ void UiContext::removeCanvas(UiCanvas& c) {
 
 std::vector<UiCanvas*> UiContext::canvases() const {
     std::vector<UiCanvas*> out;
+    collectCanvases(out);
+    return out;
+}
+
+void UiContext::collectCanvases(std::vector<UiCanvas*>& out) const {
+    out.clear();
     for (auto& r : canvases_)
         if (r && r->isActiveAndEnabled()) out.push_back(r.get());
-    // Topmost first: higher sorting order, then made later (drawn later).
-    std::stable_sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) {
+    // Topmost first: higher sorting order, then made later (drawn later). Objects' creation ids
+    // are unique, so the order is total and an in-place sort needs no buffer.
+    std::sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
         return a->gameObject().creationId() > b->gameObject().creationId();
     });
-    return out;
 }
 
 // ------------------------------------------------------------------ routing
 
 GameObject* UiContext::hitTest(Vec2 at) const {
-    for (UiCanvas* c : canvases())
+    // A kept list: pointer tests run several times a frame.
+    collectCanvases(hitOrder_);
+    for (UiCanvas* c : hitOrder_)
         if (GameObject* hit = c->hitTest(at)) return hit;
     return nullptr;
 }

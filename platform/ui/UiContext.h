@@ -89,6 +89,8 @@ class UiContext : public PointerRouter {
     Capture* findCapture(int id);
     World& world_;
     std::vector<Ref<UiCanvas>> canvases_;
+    mutable std::vector<UiCanvas*> hitOrder_;  // hitTest's canvases, topmost first
+    void collectCanvases(std::vector<UiCanvas*>& out) const;
     std::vector<Capture> captures_;
     std::vector<Ref<UiWidget>> clicks_;
     std::vector<std::function<void(UiWidget&)>> clickHooks_;
