@@ -287,8 +287,9 @@ TEST(AutoPlay, ARecordingOfItsInputReplaysMovingBarrelsToTheSameWorld) {
         replayed.world.Step();
         // A divergence never heals, so a look every few frames finds it (hashing a whole world
         // every frame is slow in the sanitizer build).
-        if (frame % 10 == 0 || frame == 899)
+        if (frame % 10 == 0 || frame == 899) {
             ASSERT_EQ(played.world.stateHash(), replayed.world.stateHash()) << "frame " << frame;
+        }
         top = top || played.heldName() == "Top";
     }
     EXPECT_GE(player.taps(), 3);
