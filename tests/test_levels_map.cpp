@@ -14,6 +14,7 @@
 #include "platform/PrefStore.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiScrollView.h"
 #include "run/Challenge.h"
@@ -23,6 +24,7 @@
 #include "tests/TitleGame.h"
 #include "ui/LevelMarker.h"
 #include "ui/LevelsMenu.h"
+#include "ui/MainMenu.h"
 #include "ui/MenuManager.h"
 #include "ui/SpinWheelPopup.h"
 
@@ -71,6 +73,17 @@ TEST_F(LevelMap, OpensFromTheTitleWithOneNodePerEntry) {
     ASSERT_NE(map, nullptr);
     const LevelManager& levels = *LevelManager::InstanceIn(g.w);
     ASSERT_EQ(static_cast<int>(map->Markers().size()), levels.EntryCount());
+}
+
+TEST_F(LevelMap, TheTitleCountsPlayableLevelsOnly) {
+    Progress(6, 7);  // entries 0 to 6 done: five levels, the first gift, the sixth level
+    TitleGame g(dataDir());
+    g.step();
+    auto* title = g.menus().GetActiveMenu()->gameObject().GetComponent<MainMenu>();
+    ASSERT_NE(title, nullptr);
+    const LevelManager& levels = *LevelManager::InstanceIn(g.w);
+    ASSERT_TRUE(levels.LevelPrefabNames[5].IsGift());
+    EXPECT_EQ(title->LevelCompleteText->text, "6/" + std::to_string(levels.PlayableCount()));
 }
 
 namespace {

@@ -77,8 +77,8 @@ TEST_F(Title, PlayStartsAnEndlessRunOnceTheGameIsPreparedAndTheTitleSetsUpTheRun
     ASSERT_EQ(g.active(), M::MAIN) << "the first frame already has the title";
     auto* title = g.menus().GetActiveMenu()->gameObject().GetComponent<MainMenu>();
     ASSERT_NE(title, nullptr);
-    const int entries = LevelManager::InstanceIn(g.w)->EntryCount();
-    EXPECT_EQ(title->LevelCompleteText->text, "0/" + std::to_string(entries))
+    const int levels = LevelManager::InstanceIn(g.w)->PlayableCount();
+    EXPECT_EQ(title->LevelCompleteText->text, "0/" + std::to_string(levels))
         << "fresh install: no level completed";
     const GameManager& gm = *GameManager::InstanceIn(g.w);
     EXPECT_TRUE(gm.IsEndlessMode());

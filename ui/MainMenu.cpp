@@ -8,11 +8,11 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "progression/StatisticManager.h"
-#include "run/LevelManager.h"
 #include "run/GameManager.h"
+#include "run/LevelManager.h"
 #include "ui/MenuAudio.h"
-#include "ui/PauseMenu.h"
 #include "ui/MenuManager.h"
+#include "ui/PauseMenu.h"
 
 namespace cc {
 
@@ -72,8 +72,10 @@ void MainMenu::TitleLoaded() {
     if (levels) levels->TitleLoaded();
     // MissionManager, once it exists: StartNewMission().
     if (UiLabel* text = LevelCompleteText.get()) {
-        const int done = ReadStat(world(), STAT::MAX_LEVEL_COMPLETED, -1) + 1;
-        const int count = levels ? levels->EntryCount() : m_levelCount;
+        // Playable levels completed out of all playable levels (gift nodes are not levels).
+        const int completed = ReadStat(world(), STAT::MAX_LEVEL_COMPLETED, -1);
+        const int done = levels ? levels->LevelNumberOf(completed) : completed + 1;
+        const int count = levels ? levels->PlayableCount() : m_levelCount;
         text->setText(std::to_string(done) + "/" + std::to_string(count));
     }
 }
