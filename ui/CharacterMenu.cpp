@@ -19,8 +19,8 @@
 #include "ui/CharacterDisplay.h"
 #include "ui/CharacterPurchaseButton.h"
 #include "ui/MenuAudio.h"
-#include "ui/PauseMenu.h"
 #include "ui/MenuManager.h"
+#include "ui/PauseMenu.h"
 
 namespace cc {
 
@@ -320,13 +320,7 @@ Routine CharacterMenu::UnlockSequence() {
 // ------------------------------------------------------------------ switches and actions
 
 void CharacterMenu::Toggle(int which) {
-    auto* stats = StatisticManager::InstanceIn(world());
-    if (!stats) return;
-    const STAT s = static_cast<STAT>(which);
-    stats->Set(s, stats->GetInt(s, 0) == 0 ? 1 : 0);
-    UpdateButtons();
-    if (MenuAudio* audio = MenuAudio::InstanceIn(world()))
-        audio->TransitionToSnapshot(GetRequirednapshot(), 0);
+    if (PauseMenu::FlipSwitch(world(), which)) UpdateButtons();
 }
 
 std::string CharacterMenu::GetRequirednapshot() const {

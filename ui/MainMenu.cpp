@@ -90,13 +90,7 @@ void MainMenu::UpdateButtons() {
 }
 
 void MainMenu::Toggle(int which) {
-    auto* stats = StatisticManager::InstanceIn(world());
-    if (!stats) return;
-    const STAT s = static_cast<STAT>(which);
-    stats->Set(s, stats->GetInt(s, 0) == 0 ? 1 : 0);
-    UpdateButtons();
-    if (MenuAudio* audio = MenuAudio::InstanceIn(world()))
-        audio->TransitionToSnapshot(PauseMenu::RequiredSnapshot(world()), 0);
+    if (PauseMenu::FlipSwitch(world(), which)) UpdateButtons();
 }
 
 void MainMenu::ToggleMusic() {

@@ -85,12 +85,18 @@ void PauseMenu::UpdateIcons() {
     SetShown(m_sfxOff, sfxOff);
 }
 
-void PauseMenu::Toggle(int stat) {
+bool PauseMenu::FlipSwitch(World& world, int stat) {
+    auto* stats = StatisticManager::InstanceIn(world);
+    if (!stats) return false;
     const auto which = static_cast<StatisticManager::STAT>(stat);
-    if (auto* stats = StatisticManager::InstanceIn(world()))
-        stats->Set(which, stats->GetInt(which, 0) == 0 ? 1 : 0);
+    stats->Set(which, stats->GetInt(which, 0) == 0 ? 1 : 0);
+    ToPauseSnapshot(world);
+    return true;
+}
+
+void PauseMenu::Toggle(int stat) {
+    FlipSwitch(world(), stat);
     UpdateIcons();
-    ToPauseSnapshot(world());
 }
 
 void PauseMenu::ToggleMusic() {

@@ -29,6 +29,9 @@ class PauseMenu : public GameMenu {
 
     // The muffled snapshot for the stored switches ("Ads" with both off).
     static std::string RequiredSnapshot(const World& world);
+    // Flips a stored music or sound switch and moves the mix to the snapshot it asks for (the
+    // title, the character menu and this menu share it). False without statistics.
+    static bool FlipSwitch(World& world, int stat);  // a StatisticManager::STAT
 
     void UnPausePressed();
     void RetryPressed();
