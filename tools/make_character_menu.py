@@ -8,11 +8,16 @@ RING_B deep), the front one the focus; slots shrink and sink back towards the re
 the repository root after changing the ring or the layout:
     python3 tools/make_character_menu.py
 """
-import json
 import math
 import os
 
-from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
+import menukit
+from menukit import coin_row, fixed, label, panel, rect, sprite, write
+
+
+def pill(name, action, r, color, bid=None, **kw):
+    """The menu's pills press to 0.92 and name their label after the button."""
+    return menukit.pill(name, action, r, color, bid=bid, label_id=bid and bid + "Label", pressed_scale=0.92, **kw)
 
 
 # The ring (world units, relative to the menu's root).
@@ -111,60 +116,6 @@ def moves():
 
 # ------------------------------------------------------------------ the interface
 
-def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, wrap=False, lid=None, outline=0):
-    comp = {"type": "UiLabel", "fontSize": size, "color": color, "bestFit": True, "minFontSize": max(12, size // 2)}
-    if outline:
-        comp["outlineWidth"] = outline
-        comp["outlineColor"] = INK
-    if term:
-        comp["term"] = term
-    if text is not None:
-        comp["text"] = text
-    if align:
-        comp["alignment"] = align
-    if wrap:
-        comp["wrap"] = True
-    o = {"name": name, "components": [r or rect((0, 0), (1, 1)), comp]}
-    if lid:
-        o["id"] = lid
-    return o
-
-
-def sprite(name, art, r, lid=None, active=True, raycast=False, color=None):
-    s = {"type": "UiSprite", "sprite": art, "preserveAspect": True}
-    if not raycast:
-        s["raycastTarget"] = False
-    if color:
-        s["color"] = color
-    o = {"name": name, "components": [r, s]}
-    if lid:
-        o["id"] = lid
-    if not active:
-        o["active"] = False
-    return o
-
-
-def pill(name, action, r, color, term=None, tag=None, bid=None, extra=None, interactable=True, children=None,
-         active=True, label_size=34):
-    button = {"type": "UiButton", "action": action, "pressedScale": 0.92}
-    if not interactable:
-        button["interactable"] = False
-    o = {"name": name, "components": [
-        r, {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
-            "border": PILL_BORDER, "color": color}, button] + (extra or [])}
-    if tag:
-        o["tag"] = tag
-    if bid:
-        o["id"] = bid
-    if not active:
-        o["active"] = False
-    kids = []
-    if term:
-        kids.append(label("Label", term=term, size=label_size, r=rect((0, 0), (1, 1), (-36, 0), (0, 3)), lid=bid and bid + "Label"))
-    o["children"] = kids + (children or [])
-    return o
-
-
 def round_button(name, action, art, r, children=None, lid=None):
     o = {"name": name, "components": [r, {"type": "UiSprite", "sprite": art, "preserveAspect": True},
                                       {"type": "UiButton", "action": action, "pressedScale": 0.88}],
@@ -180,25 +131,10 @@ def switch(name, action, on_art, off_art, on_id, off_id, r):
         sprite("Off", off_art, rect((0, 0), (1, 1), (-26, -26)), lid=off_id)])
 
 
-def coin_row(r):
-    return {"name": "Wallet", "components": [r], "children": [
-        {"name": "Coin", "components": [fixed((0, 0.5), (48, 48), (24, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
-        {"name": "Count", "components": [rect((0, 0), (1, 1), (-60, 0), (30, 0)),
-                                          {"type": "UiLabel", "fontSize": 36, "color": "#FFFFFF", "alignment": "MiddleLeft",
-                                           "outlineWidth": 2, "outlineColor": INK},
-                                          {"type": "CoinUI", "ShowTotalCoins": True}]}]}
-
-
-def panel(name, r, children):
-    return {"name": name, "components": [r, {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced",
-                                             "sliceBorder": PILL_SLICE, "border": {"left": 40, "bottom": 40, "right": 40, "top": 40},
-                                             "color": "#FFF8EC"}], "children": children}
-
-
 def interface():
     privacy = {"name": "Privacy Page", "id": "privacy", "active": False, "components": [
         rect((0, 0), (1, 1)), {"type": "UiSprite", "color": "#2B2440D0"}],
-        "children": [panel("Panel", rect((0.06, 0.18), (0.94, 0.82)), [
+        "children": [panel("Panel", rect((0.06, 0.18), (0.94, 0.82)), children=[
             label("Heading", term="TITLE_PRIVACY_HEADING", size=40, r=rect((0, 1), (1, 1), (-60, 70), (0, -60), (0.5, 1))),
             label("Body", term="TITLE_PRIVACY_BODY", size=26, wrap=True, align="UpperLeft",
                   r=rect((0, 0), (1, 1), (-70, -300), (0, -10))),
@@ -296,12 +232,6 @@ def menu():
             "comment": "The character menu: the carousel stage (its own camera, far beside the play field) and its "
                        "interface. It serves as the title too. Made by tools/make_character_menu.py.",
             "components": [comp], "children": stage() + [interface()]}
-
-
-def write(path, obj):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main():

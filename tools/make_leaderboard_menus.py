@@ -4,34 +4,22 @@
 Run from the repository root after changing the layout:
     python3 tools/make_leaderboard_menus.py
 """
-import json
+import functools
 
-from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
-def label(name,term=None,text=None,size=30,color=INK,r=None,align=None,lid=None,outline=0,bold=False):
-    c={"type":"UiLabel","fontSize":size,"color":color,"bestFit":True,"minFontSize":max(12,size//2)}
-    if term: c["term"]=term
-    if text is not None: c["text"]=text
-    if align: c["alignment"]=align
-    if outline: c["outlineWidth"]=outline; c["outlineColor"]=INK
-    c["raycastTarget"]=False
-    o={"name":name,"components":[r or rect((0,0),(1,1)),c]}
-    if lid: o["id"]=lid
-    return o
-def sprite(name,sp,r,color=None,lid=None,sliced=None,raycast=False):
-    c={"type":"UiSprite","sprite":sp}
-    if color: c["color"]=color
-    if sliced: c.update({"imageType":"Sliced","sliceBorder":sliced[0],"border":sliced[1]})
-    if not raycast: c["raycastTarget"]=False
-    o={"name":name,"components":[r,c]}
-    if lid: o["id"]=lid
-    return o
-def pill(name,action,r,color,term=None,tag=None,bid=None,size=30,children=None,active=True,text=None):
-    o={"name":name,"components":[r,{"type":"UiSprite","sprite":"ui_pill","imageType":"Sliced","sliceBorder":PILL_SLICE,"border":PILL_BORDER,"color":color},{"type":"UiButton","action":action}],
-       "children":([label("Label",term=term,text=text,size=size,r=rect((0,0),(1,1),(-12 if text else -30,0),(0,3)))] if term or text else [])+(children or [])}
-    if tag: o["tag"]=tag
-    if bid: o["id"]=bid
-    if not active: o["active"]=False
-    return o
+import menukit
+from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect, write
+
+# Labels here never take presses; sprites fill their rect.
+label = functools.partial(menukit.label, raycast=False)
+sprite = functools.partial(menukit.sprite, preserve_aspect=False)
+
+
+def pill(name, action, r, color, term=None, text=None, size=30, **kw):
+    """Pills here keep their label narrow beside a one-character text, wider beside a term."""
+    return menukit.pill(name, action, r, color, term=term, text=text, label_size=size,
+                        label_rect=rect((0, 0), (1, 1), (-12 if text else -30, 0), (0, 3)),
+                        label_args={"raycast": False}, **kw)
+
 
 ROW_SLICE=({"left":0.15,"bottom":0.3,"right":0.15,"top":0.3},{"left":30,"bottom":30,"right":30,"top":30})
 def entry(own):
@@ -125,8 +113,6 @@ def board():
             "components":[rect((0,0),(1,1)),{"type":"UiGroup"},
               {"type":"UiTweenToggle","property":"Alpha","closedValue":[0,0,0],"openValue":[1,0,0],"duration":0.25,"openEase":"OutSine","closeEase":"InSine"},
               {"type":"GameMenu","m_isPopMenu":True}],"children":children}
-def w(p,o):
-    with open(p,"w",encoding="utf-8") as f: json.dump(o,f,indent=1,ensure_ascii=False); f.write("\n")
-w("resources/Menus/Leaderboard.json",board())
-w("resources/Menus/LeaderboardEntry.json",entry(False))
-w("resources/Menus/LeaderboardEntryOwn.json",entry(True))
+write("resources/Menus/Leaderboard.json",board())
+write("resources/Menus/LeaderboardEntry.json",entry(False))
+write("resources/Menus/LeaderboardEntryOwn.json",entry(True))

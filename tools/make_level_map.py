@@ -5,10 +5,13 @@
 Run from the repository root after changing a node's look:
     python3 tools/make_level_map.py
 """
-import json
+import functools
 import os
 
-from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
+import menukit
+from menukit import PILL_SLICE, fixed, label, rect, write
+
+pill = functools.partial(menukit.pill, label_size=32)
 
 
 # Node templates: file, body sprite, body tint, badge sprite (or None), number shown, action, primary.
@@ -26,35 +29,6 @@ NODES = [
     ("GiftOpened", "ui_levels_gift_open", "#FFFFFF", None, False, "GiveGift", False,
      "An opened gift."),
 ]
-
-
-def label(name, term=None, text=None, size=30, color=INK, r=None, lid=None, outline=0):
-    comp = {"type": "UiLabel", "fontSize": size, "color": color, "bestFit": True, "minFontSize": max(12, size // 2)}
-    if outline:
-        comp["outlineWidth"] = outline
-        comp["outlineColor"] = INK
-    if term:
-        comp["term"] = term
-    if text is not None:
-        comp["text"] = text
-    o = {"name": name, "components": [r or rect((0, 0), (1, 1)), comp]}
-    if lid:
-        o["id"] = lid
-    return o
-
-
-def pill(name, action, r, color, term, tag=None, oid=None, active=True):
-    o = {"name": name, "components": [r, {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced",
-                                          "sliceBorder": PILL_SLICE, "border": PILL_BORDER, "color": color},
-                                      {"type": "UiButton", "action": action}],
-         "children": [label("Label", term=term, size=32, r=rect((0, 0), (1, 1), (-36, 0), (0, 3)))]}
-    if tag:
-        o["tag"] = tag
-    if oid:
-        o["id"] = oid
-    if not active:
-        o["active"] = False
-    return o
 
 
 def node(name, body, tint, badge, number, action, primary, comment):
@@ -117,7 +91,7 @@ def levels_menu():
                pill("Back", "PopOffMenu", fixed((0, 0.5), (130, 64), (80, 0)), "#FFFFFF", "LEVELMAP_BACK"),
            ]}
     endless = pill("Endless", "PlayEndless", fixed((0.5, 0), (240, 80), (0, 64)), "#7FE8AC",
-                   "LEVELMAP_ENDLESS", oid="endless", active=False)
+                   "LEVELMAP_ENDLESS", bid="endless", active=False)
     return {"name": "LevelsMenu",
             "comment": "The level map: the level list as nodes on a winding path, scrolled by finger; the next "
                        "node to play wears a ring. Made by tools/make_level_map.py.",
@@ -130,12 +104,6 @@ def levels_menu():
 def path_dot():
     return {"name": "Path Dot", "comment": "One step of the map's path, tinted by progress. Made by tools/make_level_map.py.",
             "components": [fixed((0.5, 0), (26, 26)), {"type": "UiSprite", "sprite": "ui_levels_dot", "raycastTarget": False}]}
-
-
-def write(path, obj):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main():

@@ -6,11 +6,14 @@ FreeGift.json, CharacterBox.json, SpinWheelBurst.json) and the wheel's art
 Run from the repository root after changing a prize or the layout:
     python3 tools/make_reward_menus.py
 """
-import json
+import functools
 import math
 import os
 
-from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
+import menukit
+from menukit import INK, PILL_SLICE, fixed, label, menu_root, panel, rect, sprite, write
+
+pill = functools.partial(menukit.pill, pressed_scale=0.93)
 
 CREAM = "#FFF7E8"
 
@@ -32,91 +35,11 @@ GIFT_COINS = [50, 75, 100, 150, 0]
 WHEEL_SIZE = 400
 
 
-def sprite(name, r, sprite_name, extra=None, active=True, oid=None, ray=False, color=None):
-    s = {"type": "UiSprite", "sprite": sprite_name, "preserveAspect": True}
-    if not ray:
-        s["raycastTarget"] = False
-    if color:
-        s["color"] = color
-    o = {"name": name, "components": [r, s] + (extra or [])}
-    if not active:
-        o["active"] = False
-    if oid:
-        o["id"] = oid
-    return o
-
-
-def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, lid=None, outline=0,
-          active=True, args=None):
-    comp = {"type": "UiLabel", "fontSize": size, "color": color, "bestFit": True, "minFontSize": max(12, size // 2)}
-    if outline:
-        comp["outlineWidth"] = outline
-        comp["outlineColor"] = INK
-    if term:
-        comp["term"] = term
-    if args:
-        comp["args"] = args
-    if text is not None:
-        comp["text"] = text
-    if align:
-        comp["alignment"] = align
-    o = {"name": name, "components": [r or rect((0, 0), (1, 1)), comp]}
-    if lid:
-        o["id"] = lid
-    if not active:
-        o["active"] = False
-    return o
-
-
-def pill(name, action, r, color, term=None, text=None, tag=None, bid=None, children=None, active=True,
-         label_size=34, label_rect=None):
-    o = {"name": name, "components": [
-        r, {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
-            "border": PILL_BORDER, "color": color},
-        {"type": "UiButton", "action": action, "pressedScale": 0.93}]}
-    if tag:
-        o["tag"] = tag
-    if bid:
-        o["id"] = bid
-    if not active:
-        o["active"] = False
-    kids = []
-    if term or text is not None:
-        kids.append(label("Label", term=term, text=text, size=label_size,
-                          r=label_rect or rect((0, 0), (1, 1), (-36, 0), (0, 3))))
-    o["children"] = kids + (children or [])
-    return o
-
-
-def panel(name, r, color="#FFF8EC", children=None):
-    return {"name": name, "components": [r, {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced",
-                                             "sliceBorder": PILL_SLICE,
-                                             "border": {"left": 40, "bottom": 40, "right": 40, "top": 40},
-                                             "color": color}], "children": children or []}
-
-
-def menu_root(name, comp, children, comment):
-    return {"name": name, "comment": comment, "components": [
-        rect((0, 0), (1, 1)), {"type": "UiGroup"},
-        {"type": "UiTweenToggle", "property": "Alpha", "closedValue": [0, 0, 0], "openValue": [1, 0, 0],
-         "duration": 0.25, "openEase": "OutSine", "closeEase": "InSine"},
-        comp], "children": children}
-
-
 def dim(action=None, color="#2B2440D8"):
     comps = [rect((0, 0), (1, 1)), {"type": "UiSprite", "color": color}]
     if action:
         comps.append({"type": "UiButton", "action": action, "pressedScale": 1})
     return {"name": "Dim", "components": comps}
-
-
-def coin_row(r):
-    return {"name": "Wallet", "components": [r], "children": [
-        sprite("Coin", fixed((0, 0.5), (48, 48), (24, 0)), "ui_coin"),
-        {"name": "Count", "components": [rect((0, 0), (1, 1), (-60, 0), (30, 0)),
-                                          {"type": "UiLabel", "fontSize": 36, "color": "#FFFFFF",
-                                           "alignment": "MiddleLeft", "outlineWidth": 2, "outlineColor": INK},
-                                          {"type": "CoinUI", "ShowTotalCoins": True}]}]}
 
 
 # ------------------------------------------------------------------ art
@@ -165,9 +88,9 @@ def window(i):
 def segment(i, kind, qty):
     n = len(SEGMENTS)
     rot = -i * 360 / n
-    kids = [sprite("Icon", fixed((0.5, 0.5), (74, 74), (0, 112)), ICONS[kind], oid=f"icon{i}")]
+    kids = [sprite("Icon", ICONS[kind], fixed((0.5, 0.5), (74, 74), (0, 112)), lid=f"icon{i}")]
     if kind == "CHARACTER_BOX":
-        kids.append(sprite("Coins", fixed((0.5, 0.5), (66, 66), (0, 112)), "ui_coin", active=False, oid=f"second{i}"))
+        kids.append(sprite("Coins", "ui_coin", fixed((0.5, 0.5), (66, 66), (0, 112)), active=False, lid=f"second{i}"))
         kids.append(label("Amount", term="WHEEL_NEW", size=28, color="#FFFFFF", outline=3,
                           r=fixed((0.5, 0.5), (110, 40), (0, 168)), lid=f"amount{i}"))
     else:
@@ -188,25 +111,25 @@ def spin_wheel():
             entry["SecondaryIcon"] = {"ref": f"#second{i}"}
         rewards.append(entry)
     wheel_block = {"name": "Wheel Stand", "components": [fixed((0.5, 0.56), (480, 480))], "children": [
-        sprite("Glow", fixed((0.5, 0.5), (560, 560)), "ui_wheel_glow"),
-        sprite("Rim", fixed((0.5, 0.5), (470, 470)), "ui_wheel_rim"),
-        sprite("Lights", fixed((0.5, 0.5), (470, 470)), "ui_wheel_lights",
+        sprite("Glow", "ui_wheel_glow", fixed((0.5, 0.5), (560, 560))),
+        sprite("Rim", "ui_wheel_rim", fixed((0.5, 0.5), (470, 470))),
+        sprite("Lights", "ui_wheel_lights", fixed((0.5, 0.5), (470, 470)),
                extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, -40]}]),
         {"name": "Wheel", "id": "wheel", "components": [
             fixed((0.5, 0.5), (WHEEL_SIZE, WHEEL_SIZE)),
             {"type": "UiSprite", "sprite": "ui_wheel_face", "preserveAspect": True}], "children": segs},
-        sprite("Hub", fixed((0.5, 0.5), (96, 96)), "ui_wheel_hub"),
-        sprite("Pointer", fixed((0.5, 1), (70, 92), (0, -30)), "ui_wheel_pointer"),
+        sprite("Hub", "ui_wheel_hub", fixed((0.5, 0.5), (96, 96))),
+        sprite("Pointer", "ui_wheel_pointer", fixed((0.5, 1), (70, 92), (0, -30))),
     ]}
     prize = {"name": "Prize", "id": "prize", "active": False, "components": [rect((0, 0), (1, 1))], "children": [
         dim(color="#2B2440B0"),
-        sprite("Rays", fixed((0.5, 0.55), (620, 620)), "ui_wheel_rays", color="#FFE14D",
+        sprite("Rays", "ui_wheel_rays", fixed((0.5, 0.55), (620, 620)), color="#FFE14D",
                extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, 25]}]),
         panel("Card", fixed((0.5, 0.55), (420, 440)), children=[
             label("Heading", term="WHEEL_YOU_WON", size=44, r=rect((0, 1), (1, 1), (-40, 70), (0, -30), (0.5, 1))),
-            sprite("Coin", fixed((0.5, 0.55), (150, 150)), "ui_coin", oid="prizeCoin"),
-            sprite("Life", fixed((0.5, 0.55), (150, 150)), "ui_life", oid="prizeLife"),
-            sprite("Head Start", fixed((0.5, 0.55), (150, 150)), "ui_rocket", oid="prizeRocket"),
+            sprite("Coin", "ui_coin", fixed((0.5, 0.55), (150, 150)), lid="prizeCoin"),
+            sprite("Life", "ui_life", fixed((0.5, 0.55), (150, 150)), lid="prizeLife"),
+            sprite("Head Start", "ui_rocket", fixed((0.5, 0.55), (150, 150)), lid="prizeRocket"),
             {"name": "Burst", "id": "burst", "components": [fixed((0.5, 0.55), (10, 10))]},
             label("Amount", text="0", size=60, color="#FFFFFF", outline=4,
                   r=fixed((0.5, 0.5), (300, 70), (0, -90)), lid="prizeQty"),
@@ -215,7 +138,7 @@ def spin_wheel():
              tag="AutoPlayPress"),
         pill("Spin Again", "SpinAgainWithAd", fixed((0.5, 0.55), (300, 84), (0, -390)), "#A3DEF9",
              term="WHEEL_SPIN_AGAIN", bid="again", label_size=28, label_rect=rect((0, 0), (1, 1), (-110, 0), (34, 3)),
-             children=[sprite("Video", fixed((0, 0.5), (56, 44), (52, 0)), "ui_pm_video")]),
+             children=[sprite("Video", "ui_pm_video", fixed((0, 0.5), (56, 44), (52, 0)))]),
     ]}
     children = [
         dim(),
@@ -227,7 +150,7 @@ def spin_wheel():
         pill("Pay Spin", "PayForSpin", fixed((0.5, 0.18), (320, 110)), "#FFD66B", bid="pay", active=False,
              tag="AutoPlayPress", children=[
                  label("Label", term="WHEEL_SPIN", size=40, align="MiddleRight", r=rect((0, 0), (0.5, 1), (-30, 0), (15, 3))),
-                 sprite("Coin", fixed((0.6, 0.5), (44, 44), (0, 0)), "ui_coin"),
+                 sprite("Coin", "ui_coin", fixed((0.6, 0.5), (44, 44), (0, 0))),
                  label("Cost", text="150", size=36, align="MiddleLeft", r=rect((0.68, 0), (1, 1), (-10, 0), (0, 3)),
                        lid="cost")]),
         label("Hint", term="WHEEL_HINT", size=24, color="#FFFFFF", outline=2, r=rect((0, 0.07), (1, 0.11), (-40, 0))),
@@ -275,7 +198,7 @@ def free_gift():
                     {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
                      "border": {"left": 20, "bottom": 20, "right": 20, "top": 20}, "color": "#FFC933",
                      "raycastTarget": False}]},
-                sprite("Icon", fixed((0.5, 0.5), (40, 40), (0, 20)), "ui_gift_box" if d == 4 else "ui_coin"),
+                sprite("Icon", "ui_gift_box" if d == 4 else "ui_coin", fixed((0.5, 0.5), (40, 40), (0, 20))),
                 label("Day", term="GIFT_DAY", size=17, r=fixed((0.5, 0.5), (72, 20), (0, -14))),
                 label("Number", text=str(d + 1), size=24, r=fixed((0.5, 0.5), (72, 26), (0, -36)))]})
     card = panel("Card", fixed((0.5, 0.5), (480, 640)), children=[
@@ -283,18 +206,18 @@ def free_gift():
         label("Sub", term="GIFT_SUB", size=22, color="#6A6380", r=rect((0, 1), (1, 1), (-50, 30), (0, -90), (0.5, 1))),
     ] + days + [
         {"name": "Coin Prize", "id": "coinPrize", "components": [fixed((0.5, 0.5), (300, 220), (0, -10))], "children": [
-            sprite("Rays", fixed((0.5, 0.5), (230, 230), (0, 24)), "ui_wheel_rays", color="#FFE14D",
+            sprite("Rays", "ui_wheel_rays", fixed((0.5, 0.5), (230, 230), (0, 24)), color="#FFE14D",
                    extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, 20]}]),
-            sprite("Coin", fixed((0.5, 0.5), (130, 130), (0, 30)), "ui_coin"),
+            sprite("Coin", "ui_coin", fixed((0.5, 0.5), (130, 130), (0, 30))),
             label("Amount", text="0", size=54, color="#FFFFFF", outline=4, r=fixed((0.5, 0.5), (280, 64), (0, -70)),
                   lid="giftQty")]},
         {"name": "Wheel Prize", "id": "wheelPrize", "active": False, "components": [fixed((0.5, 0.5), (300, 220), (0, -10))],
          "children": [
-            sprite("Rays", fixed((0.5, 0.5), (230, 230), (0, 24)), "ui_wheel_rays", color="#CBB1FB",
+            sprite("Rays", "ui_wheel_rays", fixed((0.5, 0.5), (230, 230), (0, 24)), color="#CBB1FB",
                    extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, 20]}]),
-            sprite("Wheel", fixed((0.5, 0.5), (150, 150), (0, 30)), "ui_wheel_face",
+            sprite("Wheel", "ui_wheel_face", fixed((0.5, 0.5), (150, 150), (0, 30)),
                    extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, -30]}]),
-            sprite("Pointer", fixed((0.5, 0.5), (34, 44), (0, 104)), "ui_wheel_pointer"),
+            sprite("Pointer", "ui_wheel_pointer", fixed((0.5, 0.5), (34, 44), (0, 104))),
             label("Free Spin", term="GIFT_FREE_SPIN", size=40, color="#FFFFFF", outline=4,
                   r=fixed((0.5, 0.5), (300, 56), (0, -72)))]},
         pill("Collect", "ClaimReward", fixed((0.5, 0), (280, 96), (0, 70)), "#7FE8AC", term="GIFT_COLLECT",
@@ -304,7 +227,7 @@ def free_gift():
     ])
     video = pill("Triple", "DoubleWithAd", fixed((0.5, 0.5), (300, 84), (0, -390)), "#A3DEF9", term="GIFT_TRIPLE",
                  bid="video", active=False, label_size=28, label_rect=rect((0, 0), (1, 1), (-110, 0), (34, 3)),
-                 children=[sprite("Video", fixed((0, 0.5), (56, 44), (52, 0)), "ui_pm_video")])
+                 children=[sprite("Video", "ui_pm_video", fixed((0, 0.5), (56, 44), (52, 0)))])
     children = [dim("CloseByBacking"), card, video]
     comp = {"type": "FreeGiftPopup", "m_isPopMenu": True, "m_rewardQtyText": {"ref": "#giftQty"},
             "m_adButton": {"ref": "#video"}, "m_highlights": [{"ref": f"#day{d}"} for d in range(5)],
@@ -319,9 +242,9 @@ def free_gift():
 
 def character_box():
     prize_icons = [
-        sprite("Coin", fixed((0.5, 0.5), (150, 150), (0, 40)), "ui_coin", active=False, oid="boxCoin"),
-        sprite("Life", fixed((0.5, 0.5), (150, 150), (0, 40)), "ui_life", active=False, oid="boxLife"),
-        sprite("Head Start", fixed((0.5, 0.5), (150, 150), (0, 40)), "ui_rocket", active=False, oid="boxRocket"),
+        sprite("Coin", "ui_coin", fixed((0.5, 0.5), (150, 150), (0, 40)), active=False, lid="boxCoin"),
+        sprite("Life", "ui_life", fixed((0.5, 0.5), (150, 150), (0, 40)), active=False, lid="boxLife"),
+        sprite("Head Start", "ui_rocket", fixed((0.5, 0.5), (150, 150), (0, 40)), active=False, lid="boxRocket"),
     ]
     character = {"name": "Character", "id": "boxCharacter", "active": False,
                  "components": [fixed((0.5, 0.5), (300, 300), (0, 10))], "children": [
@@ -334,16 +257,16 @@ def character_box():
     card = panel("Card", fixed((0.5, 0.5), (460, 620)), children=[
         label("Heading", term="BOX_HEADING", size=46, r=rect((0, 1), (1, 1), (-40, 70), (0, -28), (0.5, 1))),
         label("Sub", term="BOX_SUB", size=24, color="#6A6380", r=rect((0, 1), (1, 1), (-40, 34), (0, -92), (0.5, 1))),
-        sprite("Rays", fixed((0.5, 0.5), (380, 380), (0, 40)), "ui_wheel_rays", color="#CBB1FB",
+        sprite("Rays", "ui_wheel_rays", fixed((0.5, 0.5), (380, 380), (0, 40)), color="#CBB1FB",
                extra=[{"type": "RotateObj", "RotateSpeed": [0, 0, 18]}]),
-        sprite("Box", fixed((0.5, 0.5), (230, 230), (0, 30)), "ui_box_closed", oid="box"),
+        sprite("Box", "ui_box_closed", fixed((0.5, 0.5), (230, 230), (0, 30)), lid="box"),
     ] + prize_icons + [
         character,
         label("Amount", text="0", size=54, color="#FFFFFF", outline=4, r=fixed((0.5, 0.5), (280, 64), (0, -70)),
               lid="boxQty", active=False),
         pill("Open", "Open", fixed((0.5, 0), (300, 100), (0, 72)), "#FFD66B", bid="open", tag="AutoPlayPress", children=[
             label("Label", term="BOX_OPEN", size=38, align="MiddleRight", r=rect((0, 0), (0.5, 1), (-30, 0), (15, 3))),
-            sprite("Coin", fixed((0.6, 0.5), (42, 42), (0, 0)), "ui_coin"),
+            sprite("Coin", "ui_coin", fixed((0.6, 0.5), (42, 42), (0, 0))),
             label("Cost", text="300", size=34, align="MiddleLeft", r=rect((0.68, 0), (1, 1), (-10, 0), (0, 3)), lid="boxCost")]),
         pill("Close", "PopOffMenu", fixed((0.5, 0), (260, 96), (0, 72)), "#7FE8AC", term="BOX_GREAT", bid="boxClose",
              tag="AutoPlayPress", active=False),
@@ -361,12 +284,6 @@ def character_box():
     return menu_root("CharacterBox", comp, children,
                      "The character box: an owned box or 300 coins opens it; a character, lives or head starts, or "
                      "coins. Made by tools/make_reward_menus.py.")
-
-
-def write(path, obj):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main():

@@ -4,11 +4,9 @@
 Run from the repository root after changing a price, an item or the layout:
     python3 tools/make_title_menus.py
 """
-import json
 import os
 
-from menukit import INK, PILL_BORDER, PILL_SLICE, fixed, rect
-
+from menukit import PILL_SLICE, coin_row, fixed, label, menu_root, panel, pill, rect, write
 
 # Coin shop: item, quantity, price, title term.
 PURCHASES = [
@@ -25,80 +23,12 @@ UPGRADES = [
 ]
 
 
-def label(name, term=None, text=None, size=30, color=INK, r=None, align=None, wrap=False, lid=None,
-          outline=0):
-    comp = {"type": "UiLabel", "fontSize": size, "color": color, "bestFit": True,
-            "minFontSize": max(12, size // 2)}
-    if outline:
-        comp["outlineWidth"] = outline
-        comp["outlineColor"] = INK
-    if term:
-        comp["term"] = term
-    if text is not None:
-        comp["text"] = text
-    if align:
-        comp["alignment"] = align
-    if wrap:
-        comp["wrap"] = True
-    o = {"name": name, "components": [r or rect((0, 0), (1, 1)), comp]}
-    if lid:
-        o["id"] = lid
-    return o
-
-
-def pill(name, action, r, color, term=None, text=None, tag=None, bid=None, extra=None,
-         interactable=True, children=None):
-    button = {"type": "UiButton", "action": action}
-    if not interactable:
-        button["interactable"] = False
-    o = {"name": name, "components": [
-        r, {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced",
-            "sliceBorder": PILL_SLICE, "border": PILL_BORDER, "color": color}, button] + (extra or [])}
-    if tag:
-        o["tag"] = tag
-    if bid:
-        o["id"] = bid
-    kids = []
-    if term or text is not None:
-        kids.append(label("Label", term=term, text=text, size=34,
-                          r=rect((0, 0), (1, 1), (-36, 0), (0, 3))))
-    o["children"] = kids + (children or [])
-    return o
-
-
-def menu_root(name, kind_component, children, comment):
-    return {"name": name, "comment": comment, "components": [
-        rect((0, 0), (1, 1)),
-        {"type": "UiGroup"},
-        {"type": "UiTweenToggle", "property": "Alpha", "closedValue": [0, 0, 0], "openValue": [1, 0, 0],
-         "duration": 0.25, "openEase": "OutSine", "closeEase": "InSine"},
-        kind_component], "children": children}
-
-
-def panel(name, r, color="#FFF8EC", children=None, takes_pointer=True):
-    sprite = {"type": "UiSprite", "sprite": "ui_pill", "imageType": "Sliced", "sliceBorder": PILL_SLICE,
-              "border": {"left": 40, "bottom": 40, "right": 40, "top": 40}, "color": color}
-    if not takes_pointer:
-        sprite["raycastTarget"] = False
-    return {"name": name, "components": [r, sprite],
-        "children": children or []}
-
-
 def switch(name, action, title_term, on_id, off_id, r):
     on = label("On", term="UI_ON", size=28, r=rect((0.62, 0), (1, 1), (-12, 0)), lid=on_id)
     off = label("Off", term="UI_OFF", size=28, color="#8A8399", r=rect((0.62, 0), (1, 1), (-12, 0)),
                 lid=off_id)
     return pill(name, action, r, "#FFFFFF", children=[
         label("Title", term=title_term, size=28, r=rect((0, 0), (0.62, 1), (-16, 0), (8, 3))), on, off])
-
-
-def coin_row(r):
-    return {"name": "Wallet", "components": [r], "children": [
-        {"name": "Coin", "components": [fixed((0, 0.5), (48, 48), (24, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
-        {"name": "Count", "components": [rect((0, 0), (1, 1), (-60, 0), (30, 0)),
-                                          {"type": "UiLabel", "fontSize": 36, "color": "#FFFFFF", "alignment": "MiddleLeft",
-                                           "outlineWidth": 2, "outlineColor": INK},
-                                          {"type": "CoinUI", "ShowTotalCoins": True}]}]}
 
 
 def main_menu():
@@ -308,12 +238,6 @@ def upgrade_row(i, item, prices, term, desc):
                              "m_highlights": [{"ref": "#" + h} for h in hl]}],
                      children=[{"name": "Coin", "components": [fixed((0, 0.5), (36, 36), (30, 0)), {"type": "UiSprite", "sprite": "ui_coin"}]},
                                label("Cost", text=str(prices[0]), size=30, r=rect((0, 0), (1, 1), (-60, 0), (18, 3)), lid=cid)])]}
-
-
-def write(path, obj):
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(obj, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main():
