@@ -24,6 +24,7 @@
 #include "progression/InventoryManager.h"
 #include "run/GameManager.h"
 #include "run/RunStats.h"
+#include "tests/SceneGame.h"
 #include "ui/HUD.h"
 #include "ui/HeadStartButton.h"
 #include "ui/MenuManager.h"
@@ -33,44 +34,8 @@
 namespace cc {
 namespace {
 
-struct Game {
-    World w{3};
-    GameManager* gm = nullptr;
-    MenuManager* mm = nullptr;
-
-    Game() {
-        w.makeCurrent();
-        Resources::shared().LoadScene(w, "Game");
-        gm = GameManager::InstanceIn(w);
-        mm = MenuManager::InstanceIn(w);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
-    template <class F>
-    int stepUntil(F done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
-    }
-    CharacterBall* ball() const { return CharacterBall::InstanceIn(w); }
+struct Game : testing_support::SceneGame {
     HUD* hud() const { return mm->GetHud(); }
-    static GameObject* findIn(GameObject& o, const std::string& name) {
-        if (o.name() == name) return &o;
-        for (GameObject* c : o.children())
-            if (GameObject* f = findIn(*c, name)) return f;
-        return nullptr;
-    }
-    // Waits for the ball to sit in its first barrel, glided in.
-    Barrel* caught() {
-        stepUntil(
-            [&] { return ball() && ball()->CaughtBarrel() && !ball()->CaughtBarrel()->m_lerping; },
-            600);
-        return ball() ? ball()->CaughtBarrel() : nullptr;
-    }
     void press(Vec2 at) { w.input().apply({0, InputEvent::Type::PointerDown, 0, at}); }
     void release(Vec2 at) { w.input().apply({0, InputEvent::Type::PointerUp, 0, at}); }
 };
@@ -194,7 +159,7 @@ TEST(Hud, ThePauseButtonOpensThePauseMenuWithTheGameStopped) {
     Resources res(CC_TEST_DATA_DIR);
     g.mm->Menus[MenuSlot(GAME_MENU::PAUSE)] = TemplateRef(res.LoadPrefab("menus/Plain"));
     ASSERT_TRUE(g.caught());
-    GameObject* pause = Game::findIn(g.hud()->gameObject(), "Pause");
+    GameObject* pause = Game::find(g.hud()->gameObject(), "Pause");
     ASSERT_TRUE(pause);
     const Vec2 at = pause->GetComponent<UiRect>()->screenBounds().centre();
     g.press(at);

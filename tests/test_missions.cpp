@@ -37,6 +37,7 @@
 #include "run/Challenge.h"
 #include "run/GameManager.h"
 #include "run/LevelManager.h"
+#include "tests/SceneGame.h"
 #include "ui/HUD.h"
 #include "ui/MenuManager.h"
 #include "ui/MissionUI.h"
@@ -48,43 +49,19 @@ using testing_support::TempDirTest;
 namespace fs = std::filesystem;
 
 // The game scene with its run under way (started through the menus when they ask for it).
-struct Game {
-    PrefStore* disk = nullptr;
-    World w{3};
-    GameManager* gm = nullptr;
-    MissionManager* mm = nullptr;
+struct Game : testing_support::SceneGame {
+    MissionManager* missions = nullptr;
 
-    explicit Game(PrefStore* store = nullptr) {
-        if (store) w.setPrefs(store);
-        w.makeCurrent();
-        Resources::shared().LoadScene(w, "Game");
-        gm = GameManager::InstanceIn(w);
-        mm = MissionManager::InstanceIn(w);
+    explicit Game(PrefStore* store = nullptr) : SceneGame(store) {
+        missions = MissionManager::InstanceIn(w);
         stepUntil([&] { return ball() != nullptr; }, 240);
         if (!ball()) {
             gm->PlayGame();
             stepUntil([&] { return ball() != nullptr; }, 240);
         }
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
-    int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
-    }
-    CharacterBall* ball() const { return CharacterBall::InstanceIn(w); }
-    Mission* live() const { return mm->GetCurrentObjective(); }
-    Barrel* held() {
-        stepUntil(
-            [&] { return ball() && ball()->CaughtBarrel() && !ball()->CaughtBarrel()->m_lerping; },
-            600);
-        return ball() ? ball()->CaughtBarrel() : nullptr;
-    }
+    Mission* live() const { return missions->GetCurrentObjective(); }
+    Barrel* held() { return caught(); }
     // The chain becomes one entry of `kind` (a template under Missions/Kinds), made live.
     Mission& use(const std::string& kind, int target, bool singleRun = false, int reward = 0) {
         MissionManager::MissionObjective e;
@@ -93,10 +70,10 @@ struct Game {
         e.m_missionTarget = target;
         e.m_singleRun = singleRun;
         e.m_missionReward = reward;
-        mm->AvailableMissions = {e};
+        missions->AvailableMissions = {e};
         w.prefs().SetInt(MissionManager::kMissionIdxKey, 0);
-        mm->ClearObjective();
-        mm->StartNewMission();
+        missions->ClearObjective();
+        missions->StartNewMission();
         EXPECT_NE(live(), nullptr);
         return *live();
     }
@@ -325,27 +302,28 @@ TEST(Missions, ThePayoutPaysOnceAndStartsTheNextMission) {
     Mission& first = *g.live();
     EXPECT_EQ(first.GetObjectiveName(), chain[0].name);
     const int wallet = inv->GetQty(InventoryManager::CURRENCY);
-    EXPECT_EQ(g.mm->PayCompletedMission(), 0);  // not complete: nothing paid, nothing advanced
-    g.mm->StartNewMission();                    // nor by starting a mission
+    EXPECT_EQ(g.missions->PayCompletedMission(),
+              0);                   // not complete: nothing paid, nothing advanced
+    g.missions->StartNewMission();  // nor by starting a mission
     EXPECT_EQ(g.live(), &first);
     g.gm->AddCoins(chain[0].m_missionTarget);
     ASSERT_TRUE(first.IsComplete());
     const int reward = first.m_reward;
     EXPECT_EQ(reward, chain[0].m_missionReward);
-    EXPECT_EQ(g.mm->PayCompletedMission(), reward);
+    EXPECT_EQ(g.missions->PayCompletedMission(), reward);
     EXPECT_EQ(inv->GetQty(InventoryManager::CURRENCY), wallet + reward);
     EXPECT_EQ(g.w.prefs().GetInt(MissionManager::kMissionIdxKey, -1), 1);
     ASSERT_NE(g.live(), nullptr);
     EXPECT_EQ(g.live()->GetObjectiveName(), chain[1].name);
     EXPECT_EQ(g.live()->m_target, chain[1].m_missionTarget);
-    EXPECT_EQ(g.mm->PayCompletedMission(), 0);
+    EXPECT_EQ(g.missions->PayCompletedMission(), 0);
     EXPECT_EQ(inv->GetQty(InventoryManager::CURRENCY), wallet + reward);
 
     // A mission the results paid coin by coin (its reward counted down) pays only what is left
     // when the next one starts.
     g.live()->m_completed = true;
     g.live()->m_reward = 3;
-    g.mm->StartNewMission();
+    g.missions->StartNewMission();
     EXPECT_EQ(inv->GetQty(InventoryManager::CURRENCY), wallet + reward + 3);
     EXPECT_EQ(g.w.prefs().GetInt(MissionManager::kMissionIdxKey, -1), 2);
 }
@@ -357,14 +335,14 @@ TEST(Missions, TheChainsEndLeavesNoMissionAndTheWidgetsSayNone) {
     g.gm->AddCoins(5);
     ASSERT_TRUE(last.IsComplete());
     g.step(30);
-    EXPECT_GT(g.mm->PayCompletedMission(), 0);
+    EXPECT_GT(g.missions->PayCompletedMission(), 0);
     EXPECT_EQ(g.live(), nullptr);
-    EXPECT_TRUE(g.mm->ChainFinished());
+    EXPECT_TRUE(g.missions->ChainFinished());
     EXPECT_EQ(g.w.prefs().GetInt(MissionManager::kMissionIdxKey, -1), 1);
     g.gm->AddCoins(5);
-    g.mm->StartNewMission();
+    g.missions->StartNewMission();
     EXPECT_EQ(g.live(), nullptr);
-    EXPECT_EQ(g.mm->PayCompletedMission(), 0);
+    EXPECT_EQ(g.missions->PayCompletedMission(), 0);
     g.endRun();
     EXPECT_EQ(g.live(), nullptr);
     g.step();

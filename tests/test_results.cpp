@@ -14,6 +14,7 @@
 #include "platform/World.h"
 #include "progression/InventoryManager.h"
 #include "run/GameManager.h"
+#include "tests/SceneGame.h"
 #include "ui/MenuManager.h"
 #include "ui/ResultsMenu.h"
 
@@ -108,20 +109,8 @@ TEST(ResultsRules, BonusCoinsAndCountUpSteps) {
     EXPECT_EQ(ResultsMenu::CountStep(0), 1);
 }
 
-struct Game {
-    World w{3};
-    GameManager* gm = nullptr;
-    MenuManager* mm = nullptr;
-    Game() {
-        w.makeCurrent();
-        Resources::shared().LoadScene(w, "Game");
-        gm = GameManager::InstanceIn(w);
-        mm = MenuManager::InstanceIn(w);
-        gm->AutoRestart = false;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
+struct Game : testing_support::SceneGame {
+    Game() { gm->AutoRestart = false; }
     int wallet() const {
         return InventoryManager::InstanceIn(w)->GetQty(InventoryManager::CURRENCY);
     }

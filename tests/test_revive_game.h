@@ -18,53 +18,13 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiRect.h"
 #include "run/GameManager.h"
+#include "tests/SceneGame.h"
 #include "ui/GameMenu.h"
 #include "ui/MenuManager.h"
 
 namespace cc::testing_support {
 
-struct MenuGame {
-    World w{3};
-    GameManager* gm = nullptr;
-    MenuManager* mm = nullptr;
-
-    MenuGame() {
-        w.makeCurrent();
-        Resources::shared().LoadScene(w, "Game");
-        gm = GameManager::InstanceIn(w);
-        mm = MenuManager::InstanceIn(w);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
-    int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
-    }
-    CharacterBall* ball() const { return CharacterBall::InstanceIn(w); }
-    GAME_MENU activeKind() const { return mm->GetMenuType(mm->GetActiveMenu()); }
-    template <class T>
-    T* menu() const {
-        GameMenu* m = mm->GetActiveMenu();
-        return m ? m->gameObject().GetComponent<T>() : nullptr;
-    }
-    static GameObject* find(GameObject& o, const std::string& name) {
-        if (o.name() == name) return &o;
-        for (GameObject* c : o.children())
-            if (GameObject* f = find(*c, name)) return f;
-        return nullptr;
-    }
-    // Waits for the ball to sit in its first barrel.
-    Barrel* caught() {
-        stepUntil(
-            [&] { return ball() && ball()->CaughtBarrel() && !ball()->CaughtBarrel()->m_lerping; },
-            600);
-        return ball() ? ball()->CaughtBarrel() : nullptr;
-    }
+struct MenuGame : SceneGame {
     void tap(Vec2 at) {
         w.input().apply({0, InputEvent::Type::PointerDown, 0, at});
         step(2);
