@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace cc {
 
 namespace {
-constexpr const char* kTypeNames[] = {"pointer_down", "pointer_up", "pointer_move",
-                                      "touch_down",   "touch_move", "touch_up",
-                                      "key_down",     "key_up",     "screen"};
+constexpr const char* kTypeNames[] = {"pointer_down", "pointer_up", "pointer_move", "touch_down",
+                                      "touch_move",   "touch_up",   "key_down",     "key_up",
+                                      "screen",       "text"};
 constexpr int kTypeCount = static_cast<int>(std::size(kTypeNames));
-static_assert(kTypeCount == static_cast<int>(InputEvent::Type::Screen) + 1);
-constexpr const char* kKeyNames[] = {"space", "escape", "0", "1", "2", "3",    "4",
-                                     "5",     "6",      "7", "8", "9", "left", "right"};
+static_assert(kTypeCount == static_cast<int>(InputEvent::Type::Text) + 1);
+constexpr const char* kKeyNames[] = {"space", "escape", "0", "1", "2",    "3",     "4",        "5",
+                                     "6",     "7",      "8", "9", "left", "right", "backspace"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 }  // namespace
 
@@ -46,6 +47,8 @@ void Input::beginFrame() {
     pointerPressed_ = pointerReleased_ = false;
     if (!pointerHeld_) mouseTaken_ = false;
     pressed_.fill(false);
+    typed_.clear();
+    textRequested_ = std::exchange(textAsked_, false);
     frameEvents_.clear();
     std::erase_if(touches_, [this](const Touch& t) {
         bool gone = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -137,6 +140,9 @@ void Input::apply(const InputEvent& e) {
             break;
         case InputEvent::Type::Screen:
             break;  // the world's screen size; the frame loop sets it
+        case InputEvent::Type::Text:
+            typed_ += e.text;
+            break;
     }
 }
 

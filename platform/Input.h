@@ -32,15 +32,17 @@ enum class Key {
     Alpha7,
     Alpha8,
     Alpha9,
-    Left,   // steers the ball like a finger held at the left edge (arrow, A, stick, pad)
-    Right,  // the same on the right
+    Left,       // steers the ball like a finger held at the left edge (arrow, A, stick, pad)
+    Right,      // the same on the right
+    Backspace,  // rubs out the last typed character (sent only while text is asked for)
     Count
 };
 
 // One input event as recorded and replayed. Positions are screen pixels,
 // origin bottom-left. `id` is the finger for touches. A Screen event gives the
 // game screen's new size in points (`width` x `height`); the frame loop hands
-// it to the world before the frame's step.
+// it to the world before the frame's step. A Text event carries characters typed on a
+// keyboard (`text`, UTF-8); the window sends them only while the game asks for text.
 struct InputEvent {
     enum class Type {
         PointerDown,
@@ -51,7 +53,8 @@ struct InputEvent {
         TouchUp,
         KeyDown,
         KeyUp,
-        Screen
+        Screen,
+        Text
     };
     int frame = 0;
     Type type = Type::PointerDown;
@@ -59,6 +62,7 @@ struct InputEvent {
     Vec2 pos;
     Key key = Key::Space;
     int width = 0, height = 0;  // Screen only
+    std::string text = {};      // Text only
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -120,6 +124,14 @@ class Input {
     bool GetKey(Key k) const { return held_[static_cast<size_t>(k)]; }
     bool GetKeyDown(Key k) const { return pressed_[static_cast<size_t>(k)]; }
 
+    // What was typed this frame (Text events, in order).
+    const std::string& typedText() const { return typed_; }
+    // A text field asks for typed text during the step; after the step, textRequested()
+    // tells whether any did, and the window, while asked, sends keyboard text (and
+    // Backspace) instead of the game's keys for the space bar and letters.
+    void requestText() { textAsked_ = true; }
+    bool textRequested() const { return textRequested_; }
+
     // True when the pointer (id -1) or the finger `id` is over an interface
     // element that takes the pointer, or is held by the interface.
     bool IsPointerOverUI(int id = -1) const;
@@ -138,6 +150,9 @@ class Input {
     std::vector<Touch> gameTouches_;  // touches_ less the taken fingers
     std::shared_ptr<PointerRouter> router_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{};
+    std::string typed_;
+    bool textAsked_ = false;      // during this step
+    bool textRequested_ = false;  // during the last one
     std::vector<InputEvent> frameEvents_;
 };
 

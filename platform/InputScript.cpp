@@ -112,6 +112,13 @@ InputEvent readEvent(const nlohmann::json& j, const LineReader& r) {
         e.width = r.integer(j, "w", kScreenWidth, kScreenWidth);
         e.height = r.integer(j, "h", kMinScreenHeight, kMaxScreenHeight);
     }
+    if (e.type == Type::Text) {
+        e.text = r.text(j, "text");
+        if (e.text.empty() || e.text.size() > kMaxTypedBytes)
+            r.fail("field \"text\" must be 1 to " + std::to_string(kMaxTypedBytes) + " bytes");
+        for (unsigned char c : e.text)
+            if (c < 0x20 || c == 0x7F) r.fail("field \"text\" has a control character");
+    }
     return e;
 }
 
@@ -166,6 +173,7 @@ std::string inputEventLine(const InputEvent& e) {
     if (isKey(e.type)) s += std::string(", \"key\": \"") + keyName(e.key) + "\"";
     if (e.type == Type::Screen)
         s += ", \"w\": " + std::to_string(e.width) + ", \"h\": " + std::to_string(e.height);
+    if (e.type == Type::Text) s += ", \"text\": " + nlohmann::json(e.text).dump();
     return s + "}";
 }
 

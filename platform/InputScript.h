@@ -7,6 +7,7 @@
 //   {"f": 5, "e": "touch_down", "id": 0, "x": 100.5, "y": 300.25}
 //   {"f": 30, "e": "key_down", "key": "space"}
 //   {"f": 0, "e": "screen", "w": 540, "h": 1188}
+//   {"f": 90, "e": "text", "text": "Zo"}
 //
 // "f" is the index of the frame (0 for the first one run); frames never
 // decrease. Positions are game screen pixels (origin bottom-left), written so
@@ -16,7 +17,8 @@
 // event sets the game screen's size in points from its frame on: the shapes a
 // window's game area takes, 540 wide and 720 to 1260 high; a file without one
 // plays on the default 540 x 960 screen. The window writes one at frame 0 and
-// one whenever its game area changes shape. Anything else is refused with the
+// one whenever its game area changes shape. A "text" event is what a keyboard typed
+// (UTF-8, 1 to kMaxTypedBytes bytes, no control characters). Anything else is refused with the
 // line. Unknown fields are ignored, so later versions may add fields without
 // breaking old readers.
 #include <fstream>
@@ -49,6 +51,7 @@ inline constexpr int kMinScreenHeight = 720;   // 3:4
 inline constexpr int kMaxScreenHeight = 1260;  // 9:21
 inline constexpr float kMaxPointerReach = 100000.0f;
 inline constexpr int kMaxTouchId = 255;
+inline constexpr size_t kMaxTypedBytes = 32;
 
 // Reads a whole script; `name` is used in messages. Throws InputScriptError.
 std::vector<InputEvent> readInputScript(std::istream& in, const std::string& name);

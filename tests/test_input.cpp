@@ -172,6 +172,18 @@ InputEvent keyEv(Type t, Key k) {
     e.key = k;
     return e;
 }
+InputEvent textEv(const std::string& text) {
+    InputEvent e;
+    e.type = Type::Text;
+    e.text = text;
+    return e;
+}
+SDL_Event typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return e;
+}
 InputEvent screenEv(int w, int h) {
     InputEvent e;
     e.type = Type::Screen;
@@ -243,6 +255,29 @@ TEST_F(InputSdlEvents, KeysIgnoreRepeatsAndUnknownKeys) {
         keyEv(Type::KeyUp, Key::Space), keyEv(Type::KeyDown, Key::Escape),
         keyEv(Type::KeyDown, Key::Alpha0)};
     EXPECT_EQ(out, expected);
+}
+
+// Typing a name: text and Backspace come through, letters and the space bar no longer steer
+// or tap, Escape and Enter still work; out of text mode typed text is dropped.
+TEST_F(InputSdlEvents, InTextModeTheKeyboardTypesInsteadOfPlaying) {
+    auto out = feed({typed("x"), key(true, SDLK_d), key(false, SDLK_d)});
+    EXPECT_EQ(out, (std::vector<InputEvent>{keyEv(Type::KeyDown, Key::Right),
+                                            keyEv(Type::KeyUp, Key::Right)}));
+    in.setTextMode(true);
+    out = feed({key(true, SDLK_a), typed("a"), key(true, SDLK_SPACE), typed(" "),
+                key(true, SDLK_BACKSPACE), key(true, SDLK_BACKSPACE, true), key(true, SDLK_RETURN),
+                key(false, SDLK_RETURN), key(true, SDLK_ESCAPE)});
+    EXPECT_EQ(out, (std::vector<InputEvent>{
+                       textEv("a"), textEv(" "), keyEv(Type::KeyDown, Key::Backspace),
+                       keyEv(Type::KeyUp, Key::Backspace), keyEv(Type::KeyDown, Key::Backspace),
+                       keyEv(Type::KeyUp, Key::Backspace), keyEv(Type::KeyDown, Key::Space),
+                       keyEv(Type::KeyUp, Key::Space), keyEv(Type::KeyDown, Key::Escape)}));
+    // A key held from before typing began is still let go.
+    in.setTextMode(false);
+    feed({key(true, SDLK_LEFT)});
+    in.setTextMode(true);
+    EXPECT_EQ(feed({key(false, SDLK_LEFT)}),
+              (std::vector<InputEvent>{keyEv(Type::KeyUp, Key::Left)}));
 }
 
 TEST_F(InputSdlEvents, ReleaseAllLetsGoOfEverythingHeld) {
@@ -365,6 +400,16 @@ TEST(InputScript, WritesAndReadsBackEveryEventBitForBit) {
             e.frame = 100001;
             return e;
         }(),
+        [] {
+            auto e = textEv("Zo\u00eb \"\\/");  // quotes, a backslash, two bytes of UTF-8
+            e.frame = 100001;
+            return e;
+        }(),
+        [] {
+            auto e = keyEv(Type::KeyDown, Key::Backspace);
+            e.frame = 100002;
+            return e;
+        }(),
     };
     std::stringstream file;
     file << inputScriptHeader() << "\n";
@@ -419,6 +464,13 @@ TEST(InputScript, RejectsBadFilesNamingTheLine) {
         {header + ok + "\n" + "{\"f\": 3, \"e\": \"key_up\", \"key\": \"1\"}\n", 4,
          "frames must not decrease"},
         {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 540}\n", 2, "missing field \"h\""},
+        // Typed text: what a keyboard sends, never nothing, a control code or a flood.
+        {header + "{\"f\": 0, \"e\": \"text\"}\n", 2, "missing field \"text\""},
+        {header + "{\"f\": 0, \"e\": \"text\", \"text\": \"\"}\n", 2, "1 to 32 bytes"},
+        {header + "{\"f\": 0, \"e\": \"text\", \"text\": \"" + std::string(33, 'a') + "\"}\n", 2,
+         "1 to 32 bytes"},
+        {header + "{\"f\": 0, \"e\": \"text\", \"text\": \"a\\nb\"}\n", 2, "control character"},
+        {header + "{\"f\": 0, \"e\": \"text\", \"text\": 7}\n", 2, "must be a string"},
         {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 0, \"h\": 960}\n", 2, "\"w\""},
         // Only the window's shapes: 540 wide, 720 (3:4) to 1260 (9:21) high.
         {header + "{\"f\": 0, \"e\": \"screen\", \"w\": 1, \"h\": 16384}\n", 2,

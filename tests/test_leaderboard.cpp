@@ -20,6 +20,7 @@
 #include "run/GameManager.h"
 #include "ui/LeaderboardEntry.h"
 #include "ui/LeaderboardListUI.h"
+#include "ui/ProfileNamePanel.h"
 
 namespace cc {
 namespace {
@@ -312,6 +313,53 @@ TEST_F(Leaderboard, ThePlayerTypesANewNameOnTheNamePanel) {
     EXPECT_EQ(g.inMenu("Who")->GetComponent<UiLabel>()->shownText(), "Playing as Zoe B");
     LeaderboardStore db(data);
     ASSERT_TRUE(db.FindProfileByName("Zoe B")) << "stored";
+}
+
+// The same panel from a keyboard: it asks for text while open, takes letters, digits and
+// spaces (not other characters), Backspace rubs out, Enter keeps the name, Escape leaves it.
+TEST_F(Leaderboard, ANameCanBeTypedOnAKeyboard) {
+    const std::string data = path("data");
+    std::filesystem::create_directories(data);
+    {
+        PrefStore p(data);
+        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
+        p.Save();
+    }
+    TitleGame g(data);
+    PlatformManager::SelectProfile(g.w, "Ana");
+    ASSERT_TRUE(g.waitFor(GAME_MENU::MAIN));
+    EXPECT_FALSE(g.w.input().textRequested()) << "no text wanted on the title";
+    ASSERT_TRUE(g.press("Leaderboard"));
+    ASSERT_TRUE(g.waitFor(GAME_MENU::LEADERBOARD));
+    ASSERT_TRUE(g.press("Edit Name"));
+    GameObject* panel = g.inMenu("Name Panel");
+    ASSERT_TRUE(panel && panel->activeSelf());
+    g.step();
+    EXPECT_TRUE(g.w.input().textRequested());
+    auto apply = [&](InputEvent e) { g.w.input().apply(e); };
+    for (int i = 0; i < 3; ++i) g.key(Key::Backspace);
+    InputEvent text;
+    text.type = InputEvent::Type::Text;
+    text.text = "max 2?!\u00e9";
+    apply(text);
+    g.step();
+    g.key(Key::Backspace);
+    EXPECT_EQ(panel->GetComponent<ProfileNamePanel>()->m_name, "Max ");
+    g.key(Key::Space);  // Enter: the panel's OK
+    EXPECT_FALSE(panel->activeSelf());
+    g.step();
+    EXPECT_EQ(PlatformManager::InstanceIn(g.w)->UserName(), "Max");
+    EXPECT_FALSE(g.w.input().textRequested()) << "the panel closed";
+    // Escape leaves the panel, not the list.
+    ASSERT_TRUE(g.press("Edit Name"));
+    g.step();
+    text.text = "Q";
+    apply(text);
+    g.step();
+    g.key(Key::Escape);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(g.active(), GAME_MENU::LEADERBOARD);
+    EXPECT_EQ(PlatformManager::InstanceIn(g.w)->UserName(), "Max");
 }
 
 }  // namespace

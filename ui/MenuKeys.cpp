@@ -1,12 +1,12 @@
 #include "ui/MenuKeys.h"
 
+#include "autoplay/MenuPilot.h"
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/World.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/UiButton.h"
-#include "autoplay/MenuPilot.h"
 #include "ui/GameMenu.h"
 #include "ui/HUD.h"
 #include "ui/MainMenu.h"
@@ -78,6 +78,7 @@ bool MenuKeys::Back() {
 
 void MenuKeys::Update() {
     const Input& in = world().input();
+    if (in.textRequested()) return;  // a text field has the keys
     if (in.GetKeyDown(Key::Escape)) Back();
     if (in.GetKeyDown(Key::Space)) Confirm();
 }

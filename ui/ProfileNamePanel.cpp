@@ -4,6 +4,8 @@
 
 #include "online/PlatformManager.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/World.h"
 #include "platform/ui/UiLabel.h"
 
 namespace cc {
@@ -68,6 +70,15 @@ void ProfileNamePanel::Cancel() {
 }
 
 void ProfileNamePanel::Update() {
+    Input& in = world().input();
+    in.requestText();
+    for (char c : in.typedText())
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ') Type(std::string(1, c));
+    if (in.GetKeyDown(Key::Backspace)) Backspace();
+    if (in.GetKeyDown(Key::Space))  // Enter: the space bar types while text is asked for
+        Confirm();
+    else if (in.GetKeyDown(Key::Escape))
+        Cancel();
     if (UiLabel* t = m_nameText.get(); t && t->text != m_name + "_") t->setText(m_name + "_");
 }
 

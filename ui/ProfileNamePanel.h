@@ -2,7 +2,9 @@
 // The name panel of the leaderboard list: the signed-in player types a display name on its
 // on-screen keys (NameKey buttons) and keeps it with OK (the platform's SetUserName), or leaves
 // it with Cancel. Letters are capitalised at the start of each word. Actions: "NameOk",
-// "NameCancel", "NameBackspace"; the keys call Type().
+// "NameCancel", "NameBackspace"; the keys call Type(). While it is open it also asks for
+// keyboard text: typed letters, digits and spaces go in, Backspace rubs out, Enter is OK
+// and Escape is Cancel (the menu's own keys wait while text is asked for).
 #include <string>
 
 #include "platform/Component.h"

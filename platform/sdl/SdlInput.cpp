@@ -140,11 +140,29 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
                 std::erase_if(fingers_, [&](const Finger& f) { return f.id == id; });
             return;
         }
+        case SDL_TEXTINPUT:
+            if (!textMode_ || ev.text.text[0] == '\0') return;
+            e.type = Type::Text;
+            e.text = ev.text.text;
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (ev.key.repeat) return;
-            if (!keyFromSdl(ev.key.keysym.sym, e.key)) return;
             bool down = ev.type == SDL_KEYDOWN;
+            const SDL_Keycode code = ev.key.keysym.sym;
+            if (textMode_ && code == SDLK_BACKSPACE) {
+                e.key = Key::Backspace;  // repeats too: held, it rubs out one after another
+                if (!down) return;
+                e.type = Type::KeyDown;
+                push(out, e);
+                e.type = Type::KeyUp;
+                break;
+            }
+            if (ev.key.repeat) return;
+            if (!keyFromSdl(code, e.key)) return;
+            // Typing: a key already held may still be let go, no other goes down.
+            if (textMode_ && down && e.key != Key::Escape &&
+                !(e.key == Key::Space && code != SDLK_SPACE))
+                return;
             bool& held = keysHeld_[static_cast<int>(e.key)];
             if (held == down) return;
             held = down;

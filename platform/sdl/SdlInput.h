@@ -54,6 +54,12 @@ class SdlInput {
 
     static bool keyFromSdl(SDL_Keycode code, Key& out);
 
+    // While the game asks for text: keyboard text becomes Text events, Backspace is sent,
+    // and of the keys only Escape and Enter (as Space) reach the game, so that typing a
+    // name neither steers nor taps.
+    void setTextMode(bool on) { textMode_ = on; }
+    bool textMode() const { return textMode_; }
+
   private:
     struct Finger {
         SDL_FingerID sdlId;
@@ -77,6 +83,7 @@ class SdlInput {
     // The gamepad's left stick across: -1 held left, 1 held right, 0 in the middle.
     static constexpr int kStickPress = 16000, kStickRelease = 8000;
     int stickSide_ = 0;
+    bool textMode_ = false;
     void stick(int value, std::vector<InputEvent>& out);
 };
 

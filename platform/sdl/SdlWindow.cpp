@@ -106,6 +106,7 @@ bool SdlWindow::open(std::ostream& out, std::ostream& err) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kWidth / 4, kHeight / 4);
+    SDL_StopTextInput();  // on only while the game asks for typed text
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -290,6 +291,10 @@ bool SdlWindow::frame() {
             if (r.budget && r.loop.framesRun() >= *r.budget) r.running = false;
         }
         if (r.accumulator >= kFrameSeconds) r.accumulator = 0;  // too slow: drop the backlog
+        if (const bool text = world.input().textRequested(); text != r.input.textMode()) {
+            r.input.setTextMode(text);
+            text ? SDL_StartTextInput() : SDL_StopTextInput();
+        }
     } else {
         r.accumulator = 0;
     }
