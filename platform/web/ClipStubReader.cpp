@@ -1,18 +1,90 @@
-// Reads the browser build's clip stubs (see shim/sndfile.h).
+// Reads the browser build's clip stubs (see shim/sndfile.h): effects are synthesised from the
+// sound catalogue, late clips read from the samples the page has decoded.
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/soundgen/Catalogue.h"
+#include "tools/soundgen/Synth.h"
 
 struct SNDFILE_tag {
+    std::string path;
+    std::string kind;  // "synth" or "late"
+    std::string file;  // synth: the clip's file name in the catalogue
     sf_count_t frames = 0;
     int channels = 1;
+    int rate = 0;
     sf_count_t read = 0;
 };
 
 namespace {
+
 const char* lastError = "";
+
+// The catalogue's recipes by clip file name, read on the first synthesis.
+const std::unordered_map<std::string, nlohmann::json>& recipes() {
+    static const std::unordered_map<std::string, nlohmann::json> byFile = [] {
+        std::unordered_map<std::string, nlohmann::json> m;
+        std::ifstream in(CC_WEB_CATALOGUE);
+        if (!in) {
+            std::fprintf(stderr, "cannonclimb: no sound catalogue at %s\n", CC_WEB_CATALOGUE);
+            return m;
+        }
+        try {
+            for (soundgen::CatalogueClip& c : soundgen::CatalogueClips(nlohmann::json::parse(in)))
+                m.emplace(c.file, std::move(c.recipe));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "cannonclimb: %s: %s\n", CC_WEB_CATALOGUE, e.what());
+        }
+        return m;
+    }();
+    return byFile;
 }
+
+// Synthesises the clip into `out` (frames x channels, the rest silent).
+sf_count_t synthesise(const SNDFILE_tag& s, short* out, sf_count_t frames) {
+    const auto& all = recipes();
+    auto it = all.find(s.file);
+    if (it == all.end()) {
+        std::fprintf(stderr, "cannonclimb: %s: the sound catalogue has no recipe for %s\n",
+                     s.path.c_str(), s.file.c_str());
+        return 0;
+    }
+    const std::vector<float> pcm = soundgen::RenderRecipe(it->second);
+    if (static_cast<sf_count_t>(pcm.size()) != s.frames)
+        std::fprintf(stderr, "cannonclimb: %s: synthesised %zu frames, the clip has %lld\n",
+                     s.path.c_str(), pcm.size(), static_cast<long long>(s.frames));
+    const sf_count_t n = std::min<sf_count_t>(frames, static_cast<sf_count_t>(pcm.size()));
+    for (sf_count_t i = 0; i < n; ++i) {
+        const float v = std::clamp(pcm[static_cast<size_t>(i)], -1.f, 1.f);
+        const auto q = static_cast<short>(std::lrint(v * 32767.f));
+        for (int c = 0; c < s.channels; ++c) out[i * s.channels + c] = q;
+    }
+    return n;
+}
+
+// Reads the late clip's decoded samples (16-bit, the clip's channels, interleaved).
+sf_count_t readLate(const SNDFILE_tag& s, short* out, sf_count_t frames) {
+    std::FILE* f = std::fopen((s.path + ".pcm").c_str(), "rb");
+    if (!f) return 0;  // not in yet
+    const size_t got = std::fread(out, sizeof(short) * static_cast<size_t>(s.channels),
+                                  static_cast<size_t>(frames), f);
+    std::fclose(f);
+    // Read once into the clip: the file's memory goes back to the page.
+    if (got > 0) std::remove((s.path + ".pcm").c_str());
+    return static_cast<sf_count_t>(got);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -26,11 +98,15 @@ SNDFILE* sf_open(const char* path, int mode, SF_INFO* info) {
         lastError = "cannot open the file";
         return nullptr;
     }
-    char magic[8] = {};
+    char magic[8] = {}, kind[8] = {}, file[256] = {};
     long long rate = 0, channels = 0, frames = 0;
-    const int got = std::fscanf(f, "%7s %lld %lld %lld", magic, &rate, &channels, &frames);
+    const int got = std::fscanf(f, "%7s %lld %lld %lld %7s %255s", magic, &rate, &channels, &frames,
+                                kind, file);
     std::fclose(f);
-    if (got != 4 || std::strcmp(magic, "CCCLIP") != 0 || rate <= 0 || channels <= 0 || frames < 0) {
+    const bool synth = got == 6 && std::strcmp(kind, "synth") == 0;
+    const bool late = got >= 5 && std::strcmp(kind, "late") == 0;
+    if (got < 5 || std::strcmp(magic, "CCCLIP") != 0 || rate <= 0 || channels <= 0 || frames < 0 ||
+        !(synth || late)) {
         lastError = "not a clip of the browser build";
         return nullptr;
     }
@@ -39,8 +115,12 @@ SNDFILE* sf_open(const char* path, int mode, SF_INFO* info) {
     info->samplerate = static_cast<int>(rate);
     info->channels = static_cast<int>(channels);
     auto* s = new SNDFILE_tag;
+    s->path = path;
+    s->kind = kind;
+    s->file = synth ? file : "";
     s->frames = frames;
     s->channels = info->channels;
+    s->rate = info->samplerate;
     return s;
 }
 
@@ -54,12 +134,16 @@ const char* sf_strerror(SNDFILE*) {
 }
 
 sf_count_t sf_readf_short(SNDFILE* file, short* out, sf_count_t frames) {
-    sf_count_t n = file->frames - file->read;
-    if (n > frames) n = frames;
-    if (n < 0) n = 0;
-    std::memset(out, 0,
-                static_cast<size_t>(n) * static_cast<size_t>(file->channels) * sizeof(short));
-    file->read += n;
-    return n;
+    frames = std::min(frames, file->frames - file->read);
+    if (frames <= 0 || file->read > 0) return 0;  // the game reads a clip whole, once
+    const sf_count_t got =
+        file->kind == "synth" ? synthesise(*file, out, frames) : readLate(*file, out, frames);
+    if (got <= 0) return 0;
+    // Short of the clip's length: silence to its end (the game's timing keeps the length).
+    std::memset(
+        out + got * file->channels, 0,
+        static_cast<size_t>(frames - got) * static_cast<size_t>(file->channels) * sizeof(short));
+    file->read = frames;
+    return frames;
 }
 }
