@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include <emscripten.h>
 
 #include <nlohmann/json.hpp>
 
@@ -30,36 +33,55 @@ namespace {
 
 const char* lastError = "";
 
-// The catalogue's recipes by clip file name, read on the first synthesis.
-const std::unordered_map<std::string, nlohmann::json>& recipes() {
-    static const std::unordered_map<std::string, nlohmann::json> byFile = [] {
-        std::unordered_map<std::string, nlohmann::json> m;
+// The catalogue's recipes by clip file name (and in its order), read on the first synthesis.
+struct Recipes {
+    std::vector<std::string> order;
+    std::unordered_map<std::string, nlohmann::json> byFile;
+};
+
+const Recipes& recipes() {
+    static const Recipes all = [] {
+        Recipes r;
         std::ifstream in(CC_WEB_CATALOGUE);
         if (!in) {
             std::fprintf(stderr, "cannonclimb: no sound catalogue at %s\n", CC_WEB_CATALOGUE);
-            return m;
+            return r;
         }
         try {
-            for (soundgen::CatalogueClip& c : soundgen::CatalogueClips(nlohmann::json::parse(in)))
-                m.emplace(c.file, std::move(c.recipe));
+            for (soundgen::CatalogueClip& c : soundgen::CatalogueClips(nlohmann::json::parse(in))) {
+                r.order.push_back(c.file);
+                r.byFile.emplace(c.file, std::move(c.recipe));
+            }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "cannonclimb: %s: %s\n", CC_WEB_CATALOGUE, e.what());
         }
-        return m;
+        return r;
     }();
-    return byFile;
+    return all;
 }
+
+// Effects made ahead in the page's idle time (cc_web_make_next_effect), until their clip takes
+// them; and the clips that have taken theirs.
+std::unordered_map<std::string, std::vector<float>> madeAhead;
+std::unordered_set<std::string> taken;
 
 // Synthesises the clip into `out` (frames x channels, the rest silent).
 sf_count_t synthesise(const SNDFILE_tag& s, short* out, sf_count_t frames) {
-    const auto& all = recipes();
+    const auto& all = recipes().byFile;
     auto it = all.find(s.file);
     if (it == all.end()) {
         std::fprintf(stderr, "cannonclimb: %s: the sound catalogue has no recipe for %s\n",
                      s.path.c_str(), s.file.c_str());
         return 0;
     }
-    const std::vector<float> pcm = soundgen::RenderRecipe(it->second);
+    std::vector<float> pcm;
+    if (auto ahead = madeAhead.find(s.file); ahead != madeAhead.end()) {
+        pcm = std::move(ahead->second);
+        madeAhead.erase(ahead);
+    } else {
+        pcm = soundgen::RenderRecipe(it->second);
+    }
+    taken.insert(s.file);
     if (static_cast<sf_count_t>(pcm.size()) != s.frames)
         std::fprintf(stderr, "cannonclimb: %s: synthesised %zu frames, the clip has %lld\n",
                      s.path.c_str(), pcm.size(), static_cast<long long>(s.frames));
@@ -87,6 +109,20 @@ sf_count_t readLate(const SNDFILE_tag& s, short* out, sf_count_t frames) {
 }  // namespace
 
 extern "C" {
+
+// Makes the next effect not yet made, so that its first start need not wait for it; pre.js calls
+// this in the page's idle time. 0 once every effect is made.
+EMSCRIPTEN_KEEPALIVE int cc_web_make_next_effect() {
+    static size_t next = 0;
+    const Recipes& all = recipes();
+    while (next < all.order.size()) {
+        const std::string& file = all.order[next++];
+        if (taken.count(file) || madeAhead.count(file)) continue;
+        madeAhead.emplace(file, soundgen::RenderRecipe(all.byFile.at(file)));
+        return 1;
+    }
+    return 0;
+}
 
 SNDFILE* sf_open(const char* path, int mode, SF_INFO* info) {
     if (mode != SFM_READ) {

@@ -116,6 +116,16 @@ function fetchLateClips() {
     })
     .catch(function (err) { console.error('cannonclimb: no late clips: ' + err); });
 }
+// The effects are synthesised on a clip's first start; in the page's idle time they are made
+// ahead, one at a time, so that a first start finds its clip ready.
+function makeEffectsAhead() {
+  var later = window.requestIdleCallback || function (f) { return setTimeout(f, 50); };
+  var step = function () {
+    if (Module._cc_web_make_next_effect()) later(step, { timeout: 1000 });
+    else Module.ccEffectsMade = true;
+  };
+  later(step, { timeout: 1000 });
+}
 Module.onRuntimeInitialized = function () {
   if (ENVIRONMENT_IS_NODE) {
     var code = callMain(process.argv.slice(2));
@@ -125,4 +135,5 @@ Module.onRuntimeInitialized = function () {
   var args = (Module.ccArguments || []).concat(['--data-dir', '/save/cannonclimb']);
   callMain(args);
   setTimeout(fetchLateClips, 0);
+  makeEffectsAhead();
 };

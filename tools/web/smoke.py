@@ -214,7 +214,11 @@ def main():
                                    60) or "{}")
         if not late or late.get("failed") or not late.get("total"):
             failures.append(f"the music fetched after the start did not arrive: {late}")
-        print(f"smoke: sound {audio_before} before the taps, {audio} after; late clips {late}")
+        made = wait_for("Module.ccEffectsMade === true", 60)
+        if not made:
+            failures.append("the effects were not all made ahead in the page's idle time")
+        print(f"smoke: sound {audio_before} before the taps, {audio} after; late clips {late};"
+              f" effects made ahead: {bool(made)}")
         status = js("document.getElementById('status').textContent") or ""
         if status.startswith("Something went wrong"):
             failures.append(status)
