@@ -141,8 +141,14 @@ build_deps() {
 stage_data() {
   local stage=$build/stage
   mkdir -p "$build"
-  g++ -O2 -std=c++20 -I"$root" -o "$build/clipstub" "$root/tools/web/clipstub.cpp" \
-    "$root/tools/soundgen/Synth.cpp" "$root/tools/soundgen/Catalogue.cpp" -lsndfile
+  local clipstub_src=("$root/tools/web/clipstub.cpp" "$root/tools/soundgen/Synth.cpp"
+    "$root/tools/soundgen/Catalogue.cpp")
+  local f
+  for f in "${clipstub_src[@]}" "$root/tools/soundgen/Synth.h" "$root/tools/soundgen/Catalogue.h"; do
+    if [ "$f" -nt "$build/clipstub" ]; then rm -f "$build/clipstub"; fi
+  done
+  [ -x "$build/clipstub" ] ||
+    g++ -O2 -std=c++20 -I"$root" -o "$build/clipstub" "${clipstub_src[@]}" -lsndfile
   rm -rf "$stage.new" "$build/late.new"
   local fonts=$stage.new/usr/share/fonts/truetype
   mkdir -p "$fonts/quicksand" "$stage.new/soundgen"

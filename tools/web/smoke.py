@@ -217,8 +217,12 @@ def main():
         made = wait_for("Module.ccEffectsMade === true", 60)
         if not made:
             failures.append("the effects were not all made ahead in the page's idle time")
+        js("window.ccFrames = 0; (function count() { window.ccFrames++;"
+           " requestAnimationFrame(count); })()")
+        time.sleep(2)
+        fps = (js("window.ccFrames") or 0) / 2
         print(f"smoke: sound {audio_before} before the taps, {audio} after; late clips {late};"
-              f" effects made ahead: {bool(made)}")
+              f" effects made ahead: {bool(made)}; then {fps:.0f} frames/s on the screen")
         status = js("document.getElementById('status').textContent") or ""
         if status.startswith("Something went wrong"):
             failures.append(status)
