@@ -214,6 +214,20 @@ def main():
                                    60) or "{}")
         if not late or late.get("failed") or not late.get("total"):
             failures.append(f"the music fetched after the start did not arrive: {late}")
+        # Heard: the game's mix (emscripten's OpenAL sums its sources into one gain node) carries
+        # sound: the menu music once it has arrived, and a tap's button sound.
+        js("(() => { const c = AL.currentCtx; window.ccPeak = 0; if (!c) return;"
+           " const an = c.audioCtx.createAnalyser(); c.gain.connect(an);"
+           " const buf = new Float32Array(an.fftSize);"
+           " window.ccListen = setInterval(() => { an.getFloatTimeDomainData(buf);"
+           " for (const v of buf) window.ccPeak = Math.max(window.ccPeak, Math.abs(v)); }, 20);"
+           " })()")
+        touch("touchStart", 195, 640)
+        time.sleep(0.1)
+        touch("touchEnd", 195, 640)
+        peak = wait_for("window.ccPeak > 0.01 && window.ccPeak", 10) or js("window.ccPeak")
+        if not peak or peak <= 0.01:
+            failures.append(f"nothing is heard: the mix's peak is {peak}")
         made = wait_for("Module.ccEffectsMade === true", 60)
         if not made:
             failures.append("the effects were not all made ahead in the page's idle time")
@@ -222,7 +236,8 @@ def main():
         time.sleep(2)
         fps = (js("window.ccFrames") or 0) / 2
         print(f"smoke: sound {audio_before} before the taps, {audio} after; late clips {late};"
-              f" effects made ahead: {bool(made)}; then {fps:.0f} frames/s on the screen")
+              f" effects made ahead: {bool(made)}; the mix's peak {peak:.3f};"
+              f" then {fps:.0f} frames/s on the screen")
         status = js("document.getElementById('status').textContent") or ""
         if status.startswith("Something went wrong"):
             failures.append(status)
