@@ -97,7 +97,12 @@ sf_count_t synthesise(const SNDFILE_tag& s, short* out, sf_count_t frames) {
 // Reads the late clip's decoded samples (16-bit, the clip's channels, interleaved).
 sf_count_t readLate(const SNDFILE_tag& s, short* out, sf_count_t frames) {
     std::FILE* f = std::fopen((s.path + ".pcm").c_str(), "rb");
-    if (!f) return 0;  // not in yet
+    if (!f) {
+        // Not in yet; or never coming ("<clip>.none": the page could not fetch or decode it).
+        std::FILE* none = std::fopen((s.path + ".none").c_str(), "rb");
+        if (none) std::fclose(none);
+        return none ? -1 : 0;
+    }
     const size_t got = std::fread(out, sizeof(short) * static_cast<size_t>(s.channels),
                                   static_cast<size_t>(frames), f);
     std::fclose(f);
@@ -172,9 +177,12 @@ const char* sf_strerror(SNDFILE*) {
 sf_count_t sf_readf_short(SNDFILE* file, short* out, sf_count_t frames) {
     frames = std::min(frames, file->frames - file->read);
     if (frames <= 0 || file->read > 0) return 0;  // the game reads a clip whole, once
-    const sf_count_t got =
+    sf_count_t got =
         file->kind == "synth" ? synthesise(*file, out, frames) : readLate(*file, out, frames);
-    if (got <= 0) return 0;
+    // A late clip not in yet reads as nothing (the game asks again); one that will not come, or
+    // an effect that cannot be made (said once), reads as silence.
+    if (got == 0 && file->kind == "late") return 0;
+    got = std::max<sf_count_t>(got, 0);
     // Short of the clip's length: silence to its end (the game's timing keeps the length).
     std::memset(
         out + got * file->channels, 0,

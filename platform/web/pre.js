@@ -103,6 +103,7 @@ function fetchLateClips() {
       })
       .catch(function (err) {
         Module.ccLateClips.failed++;
+        FS.writeFile(path + '.none', '');  // the game stops asking: it plays without it
         console.error('cannonclimb: ' + rel + ': ' + err + '; playing without it');
       });
   };
