@@ -187,11 +187,14 @@ def main():
             points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
             ws.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
-        for _ in range(2):  # taps: the title, then the game
-            touch("touchStart", 195, 640)
+        # Taps: the two pages of the first launch's "How to play", the title's Play button, then
+        # a shot in the run.
+        for i, (x, y) in enumerate([(195, 640), (195, 640), (195, 421), (195, 640)]):
+            touch("touchStart", x, y)
             time.sleep(0.1)
-            touch("touchEnd", 195, 640)
+            touch("touchEnd", x, y)
             time.sleep(2)
+            shot(f"tap{i + 1}.png")
         touch("touchStart", 195, 500)  # a held touch (steering)
         for i in range(10):
             time.sleep(0.05)
