@@ -8,20 +8,34 @@ foreach(dir ${CC_SOURCE_DIRS})
   list(APPEND CC_SOURCES ${dir_sources})
 endforeach()
 
+# The effects are made in the browser by the same synthesiser that rendered the committed clips.
+list(APPEND CC_SOURCES ${CMAKE_SOURCE_DIR}/tools/soundgen/Synth.cpp
+  ${CMAKE_SOURCE_DIR}/tools/soundgen/Catalogue.cpp)
+
 add_executable(cannonclimb ${CC_SOURCES})
 set_target_properties(cannonclimb PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web)
 target_include_directories(cannonclimb PRIVATE
   ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/platform/web/shim
   ${CC_WEB_PREFIX}/include ${CC_WEB_PREFIX}/include/SDL2)
 target_compile_definitions(cannonclimb PRIVATE
-  CC_VERSION="${PROJECT_VERSION}" CC_RESOURCE_DIR="/resources")
-# The game catches exceptions (bad input files, bad command lines): the browser build does too.
-target_compile_options(cannonclimb PRIVATE -fexceptions -Wno-deprecated-experimental-coroutine -Wno-unused-command-line-argument)
+  CC_VERSION="${PROJECT_VERSION}" CC_RESOURCE_DIR="/resources"
+  CC_WEB_CATALOGUE="/soundgen/catalogue.json")
+# The game catches exceptions (bad input files, bad command lines): the browser build does too,
+# with WebAssembly's own exception handling (no JavaScript around every call that may throw;
+# CC_WEB_EXCEPTIONS=js for a browser without it: slower).
+set(CC_WEB_EXCEPTIONS wasm CACHE STRING "Exception handling of the browser build: wasm or js")
+if(CC_WEB_EXCEPTIONS STREQUAL "js")
+  set(CC_WEB_EH -fexceptions)
+else()
+  set(CC_WEB_EH -fwasm-exceptions)
+endif()
+target_compile_options(cannonclimb PRIVATE ${CC_WEB_EH} -Wno-deprecated-experimental-coroutine -Wno-unused-command-line-argument)
 set(CC_WEB_LIBS SDL2_ttf SDL2_image SDL2 freetype box2d sqlite3)
 foreach(lib ${CC_WEB_LIBS})
   target_link_libraries(cannonclimb PRIVATE ${CC_WEB_PREFIX}/lib/lib${lib}.a)
 endforeach()
-target_link_options(cannonclimb PRIVATE -fexceptions
+# Sound: emscripten's OpenAL (on WebAudio).
+target_link_options(cannonclimb PRIVATE ${CC_WEB_EH} -lopenal
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web,node
   -sEXPORTED_RUNTIME_METHODS=FS,callMain -sINVOKE_RUN=0 -sMIN_WEBGL_VERSION=1

@@ -134,20 +134,31 @@ build_deps() {
   [ -e "$prefix/include/nlohmann" ] || ln -s /usr/include/nlohmann "$prefix/include/nlohmann"
 }
 
-# The data package, laid out as the game sees it: the resources with every sound clip replaced by its stub (the browser build
-# is silent; see platform/web/shim/sndfile.h), and the fonts the game looks for.
+# The data package, laid out as the game sees it: the resources with every sound clip replaced by
+# its stub (platform/web/shim/sndfile.h: the browser makes the effects from the sound catalogue,
+# shipped beside them, and fetches the music after the start from late/), and the fonts the game
+# looks for.
 stage_data() {
   local stage=$build/stage
   mkdir -p "$build"
-  g++ -O1 -o "$build/clipstub" "$root/tools/web/clipstub.cpp" -lsndfile
-  rm -rf "$stage.new"
-  local fonts=$stage.new/usr/share/fonts/truetype
-  mkdir -p "$fonts/quicksand"
-  cp -r "$root/resources" "$stage.new/resources"
+  local clipstub_src=("$root/tools/web/clipstub.cpp" "$root/tools/soundgen/Synth.cpp"
+    "$root/tools/soundgen/Catalogue.cpp")
   local f
-  while IFS= read -r -d '' f; do
-    "$build/clipstub" "$root/resources/${f#"$stage.new/resources/"}" "$f"
-  done < <(find "$stage.new/resources" -name '*.ogg' -print0)
+  for f in "${clipstub_src[@]}" "$root/tools/soundgen/Synth.h" "$root/tools/soundgen/Catalogue.h"; do
+    if [ "$f" -nt "$build/clipstub" ]; then rm -f "$build/clipstub"; fi
+  done
+  [ -x "$build/clipstub" ] ||
+    g++ -O2 -std=c++20 -I"$root" -o "$build/clipstub" "${clipstub_src[@]}" -lsndfile
+  rm -rf "$stage.new" "$build/late.new"
+  local fonts=$stage.new/usr/share/fonts/truetype
+  mkdir -p "$fonts/quicksand" "$stage.new/soundgen"
+  cp -r "$root/resources" "$stage.new/resources"
+  find "$stage.new/resources" -name '*.ogg' -delete
+  "$build/clipstub" "$root/tools/sounds/catalogue.json" "$root/resources" "$stage.new/resources" \
+    "$build/late.new"
+  python3 -c 'import json, sys; json.dump(json.load(open(sys.argv[1])), open(sys.argv[2], "w"), separators=(",", ":"))' \
+    "$root/tools/sounds/catalogue.json" "$stage.new/soundgen/catalogue.json"
+  rm -rf "$build/late" && mv "$build/late.new" "$build/late"
   cp /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf "$fonts/quicksand/"
   # No fallback font: every text the game ships is in the display font (tools/web/fontcheck.py
   # proves it), and the fallback would be a sixth of the download. Only a name typed in a script
@@ -170,6 +181,7 @@ build_game() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/web.cmake" -DCC_WEB_PREFIX="$prefix" \
     -DCC_WEB_STAGE="$build/stage" >/dev/null
   cmake --build "$build" -j "${CC_WEB_GAME_JOBS:-$([ "${CI:-}" = true ] && nproc || echo 4)}"
+  rm -rf "$build/web/late" && cp -r "$build/late" "$build/web/late"
 }
 
 case $cmd in

@@ -39,17 +39,30 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int sa
     return clip;
 }
 
+namespace {
+// Thrown out of the one decoding so that it is tried again on the next use.
+struct NotYetThere {};
+}  // namespace
+
 const std::vector<std::int16_t>& AudioClip::samples() const {
-    std::call_once(decoded_, [this] {
-        SF_INFO info{};
-        SNDFILE* f = sf_open(file_.c_str(), SFM_READ, &info);
-        if (!f) return;
-        std::vector<std::int16_t> out(static_cast<size_t>(frames_) * channels_);
-        const sf_count_t got = sf_readf_short(f, out.data(), frames_);
-        sf_close(f);
-        out.resize(static_cast<size_t>(got < 0 ? 0 : got) * channels_);
-        samples_ = std::move(out);
-    });
+    try {
+        std::call_once(decoded_, [this] {
+            SF_INFO info{};
+            SNDFILE* f = sf_open(file_.c_str(), SFM_READ, &info);
+            if (!f) return;
+            std::vector<std::int16_t> out(static_cast<size_t>(frames_) * channels_);
+            const sf_count_t got = sf_readf_short(f, out.data(), frames_);
+            sf_close(f);
+#ifdef __EMSCRIPTEN__
+            // In the browser the music arrives while the game runs (platform/web/shim/sndfile.h):
+            // until then its clip reads as nothing and is read again on a later use.
+            if (got <= 0) throw NotYetThere{};
+#endif
+            out.resize(static_cast<size_t>(got < 0 ? 0 : got) * channels_);
+            samples_ = std::move(out);
+        });
+    } catch (const NotYetThere&) {
+    }
     return samples_;
 }
 

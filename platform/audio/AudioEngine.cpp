@@ -94,9 +94,11 @@ std::unique_ptr<AudioEngine> AudioEngine::Device(std::string* why) {
         if (why) *why = "no sound device";
         return nullptr;
     }
-    // The device mixes on its own thread: OpenAL's own limiter keeps its sum from clipping.
+    // The device mixes on its own thread: OpenAL's own limiter keeps its sum from clipping. A
+    // library without that attribute (the browser's) gets a plain context.
     const ALCint attrs[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     e->dev_->context = alcCreateContext(e->dev_->device, attrs);
+    if (!e->dev_->context) e->dev_->context = alcCreateContext(e->dev_->device, nullptr);
     ALCint rate = 0;
     alcGetIntegerv(e->dev_->device, ALC_FREQUENCY, 1, &rate);
     e->rate_ = rate;
@@ -165,12 +167,12 @@ unsigned AudioEngine::bufferFor(const AudioClipRef& clip) {
         return it->second.second;
     ALuint buf = 0;
     const std::vector<std::int16_t>& data = clip->samples();
-    if (!data.empty()) {
-        alGenBuffers(1, &buf);
-        alBufferData(buf, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                     data.data(), static_cast<ALsizei>(data.size() * sizeof(std::int16_t)),
-                     clip->sampleRate());
-    }
+    // No samples (or none yet: the browser fetches the music while the game runs): no buffer,
+    // and the clip is asked again on its next start.
+    if (data.empty()) return 0;
+    alGenBuffers(1, &buf);
+    alBufferData(buf, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.data(),
+                 static_cast<ALsizei>(data.size() * sizeof(std::int16_t)), clip->sampleRate());
     dev_->buffers.emplace(clip.get(), std::make_pair(clip, buf));
     return buf;
 }

@@ -47,21 +47,41 @@ struct Svf {
     }
 };
 
-double oscillator(const std::string& wave, double phase, double duty, Noise& noise) {
+enum class Wave { Sine, Triangle, Square, Pulse, Saw, Noise };
+
+Wave waveOf(const std::string& name) {
+    if (name == "sine") return Wave::Sine;
+    if (name == "triangle") return Wave::Triangle;
+    if (name == "square") return Wave::Square;
+    if (name == "pulse") return Wave::Pulse;
+    if (name == "saw") return Wave::Saw;
+    if (name == "noise") return Wave::Noise;
+    throw std::runtime_error("unknown wave \"" + name + "\"");
+}
+
+double oscillator(Wave wave, double phase, double duty, Noise& noise) {
     const double p = phase - std::floor(phase);
-    if (wave == "sine") return std::sin(2 * kPi * p);
-    if (wave == "triangle") return 4 * std::abs(p - 0.5) - 1;
-    if (wave == "square") return p < 0.5 ? 1 : -1;
-    if (wave == "pulse") return p < duty ? 1 : -1;
-    if (wave == "saw") return 2 * p - 1;
-    if (wave == "noise") return noise.next();
-    throw std::runtime_error("unknown wave \"" + wave + "\"");
+    switch (wave) {
+        case Wave::Sine:
+            return std::sin(2 * kPi * p);
+        case Wave::Triangle:
+            return 4 * std::abs(p - 0.5) - 1;
+        case Wave::Square:
+            return p < 0.5 ? 1 : -1;
+        case Wave::Pulse:
+            return p < duty ? 1 : -1;
+        case Wave::Saw:
+            return 2 * p - 1;
+        case Wave::Noise:
+            break;
+    }
+    return noise.next();
 }
 
 // One note of a layer added into `out` from sample `start`.
 void renderNote(const nlohmann::json& L, double freqScale, double start, double dur,
                 std::vector<float>& out, std::uint32_t seed) {
-    const std::string wave = L.value("wave", "sine");
+    const Wave wave = waveOf(L.value("wave", "sine"));
     const double f0 = num(L, "freq", 440) * freqScale;
     const double f1 = num(L, "freqEnd", f0 / freqScale) * freqScale;
     const bool expSweep = L.value("sweep", "exp") == "exp";
@@ -73,6 +93,7 @@ void renderNote(const nlohmann::json& L, double freqScale, double start, double 
     const double vibRate = num(L, "vibratoRate", 0), vibDepth = num(L, "vibratoDepth", 0);
     const double tremRate = num(L, "tremoloRate", 0), tremDepth = num(L, "tremoloDepth", 0);
     const std::string filter = L.value("filter", "");
+    const bool steep = L.value("steep", false);
     const int mode = filter == "lowpass" ? 0 : (filter == "highpass" ? 1 : 2);
     const double c0 = num(L, "cutoff", 2000), c1 = num(L, "cutoffEnd", c0), q = num(L, "q", 0.7);
     Noise noise(seed + static_cast<std::uint32_t>(num(L, "seed", 1)));
@@ -93,7 +114,7 @@ void renderNote(const nlohmann::json& L, double freqScale, double start, double 
         double f = sweep(f0, f1, u, expSweep);
         if (vibDepth > 0) f *= std::pow(2.0, vibDepth / 12 * std::sin(2 * kPi * vibRate * t));
         double s;
-        if (wave == "noise" && hold > 0) {
+        if (wave == Wave::Noise && hold > 0) {
             holdPhase += hold / kRate;
             if (holdPhase >= 1) {
                 holdPhase -= 1;
@@ -112,7 +133,7 @@ void renderNote(const nlohmann::json& L, double freqScale, double start, double 
         if (!filter.empty()) {
             const double c = sweep(c0, c1, u, true);
             s = svf.run(s, c, q, mode);
-            if (L.value("steep", false)) s = svf2.run(s, c, q, mode);
+            if (steep) s = svf2.run(s, c, q, mode);
         }
         if (tremDepth > 0) s *= 1 - tremDepth * (0.5 + 0.5 * std::sin(2 * kPi * tremRate * t));
         const size_t k = static_cast<size_t>(start) + i;

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/soundgen/Catalogue.h"
 #include "tools/soundgen/Song.h"
 #include "tools/soundgen/Synth.h"
 
@@ -55,20 +56,6 @@ void writeOgg(const fs::path& path, const std::vector<float>& samples, int chann
     sf_close(f);
 }
 
-// Merges a variant's keys over the base recipe (layers by index).
-json variantOf(const json& base, const json& v) {
-    json r = base;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        if (it.key() == "layers" && it->is_object()) {
-            for (auto l = it->begin(); l != it->end(); ++l)
-                r["layers"][std::stoul(l.key())].update(*l);
-        } else {
-            r[it.key()] = *it;
-        }
-    }
-    return r;
-}
-
 int sfx(const fs::path& cataloguePath, const fs::path& resources) {
     const json cat = readJson(cataloguePath);
     const fs::path sfxDir = resources / "Audio" / "Sfx";
@@ -79,18 +66,11 @@ int sfx(const fs::path& cataloguePath, const fs::path& resources) {
         if (!cat.at("sounds").contains(name)) throw std::runtime_error("no sound " + name);
         const json& s = cat["sounds"][name];
         std::vector<std::string> clips;
-        if (s.contains("clips")) {
-            clips = s["clips"].get<std::vector<std::string>>();
-        } else {
-            const json base = s.at("recipe");
-            const json vars = s.value("variants", json::array({json::object()}));
-            int n = 0;
-            for (const json& v : vars) {
-                const std::vector<float> pcm = soundgen::RenderRecipe(variantOf(base, v));
-                const std::string file = name + "_" + std::to_string(++n) + ".ogg";
-                writeOgg(sfxDir / file, pcm, 1, soundgen::kRate, cat.value("quality", 0.5));
-                clips.push_back("Audio/Sfx/" + file);
-            }
+        if (s.contains("clips")) clips = s["clips"].get<std::vector<std::string>>();
+        for (const soundgen::CatalogueClip& c : soundgen::ClipsOf(name, s)) {
+            const std::vector<float> pcm = soundgen::RenderRecipe(c.recipe);
+            writeOgg(sfxDir / c.file, pcm, 1, soundgen::kRate, cat.value("quality", 0.5));
+            clips.push_back(soundgen::kSfxFolder + c.file);
         }
         ordered_json c{{"type", "Sound"},
                        {"m_fileName", s.value("note", name)},

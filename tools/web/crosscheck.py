@@ -5,7 +5,8 @@ Usage: crosscheck.py NATIVE NODE_SCRIPT [--frames N] [--seeds 1,2,3] [--replay] 
 For each seed: both play --autoplay from a fresh data dir and must give the same report (but for
 the time measurements). With --replay, a run recorded natively (--record-input) replays in the
 browser build to the native state hash, and a run recorded in the browser build replays natively.
-With --speed, prints the frames per second of each.
+With --speed, prints the frames per second of each. Always: a wrong option and a bad data file
+get the same clear error and exit status from both.
 """
 import argparse, json, os, subprocess, sys, tempfile, time
 
@@ -22,6 +23,29 @@ def play(cmd, cwd, args):
     return json.loads(r.stdout), took
 
 
+def same_errors(native, web):
+    """A bad command line and a bad data file: the same message and exit status from both."""
+    cases = [(["--headless", "--bogus"], None),
+             (["--headless", "--frames", "many"], None),
+             (["--headless", "--stage", "bad.json"], '{"name": "x", "components": [{"type": "Nope"}]}'),
+             (["--headless", "--stage", "cut.json"], '{"name": ')]
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for args, content in cases:
+            if content is not None:
+                with open(os.path.join(tmp, args[-1]), "w") as f:
+                    f.write(content)
+            out = [subprocess.run(cmd + args + ["--data-dir", "d"], cwd=tmp, capture_output=True,
+                                  text=True) for cmd in (native, web)]
+            n, w = [(r.returncode, r.stderr.strip()) for r in out]
+            ok = n == w and n[0] != 0 and n[1]
+            failed += not ok
+            print(("ok   " if ok else "FAIL ") + f"{' '.join(args)}: exit {n[0]}, "
+                  + (repr(n[1].splitlines()[0]) if n[1] else "no message")
+                  + ("" if ok else f"; browser build: exit {w[0]}, {w[1]!r}"), flush=True)
+    return len(cases) - failed, failed
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("native")
@@ -33,7 +57,7 @@ def main():
     a = ap.parse_args()
     native = [os.path.abspath(a.native)]
     web = ["node", os.path.abspath(a.node_script)]
-    failed = passed = 0
+    passed, failed = same_errors(native, web)
     for seed in [int(s) for s in a.seeds.split(",")]:
         with tempfile.TemporaryDirectory() as tmp:
             base = ["--headless", "--frames", str(a.frames), "--seed", str(seed), "--report", "-"]

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium, over the DevTools protocol on loopback: the page loads
-at a phone's viewport (390x844), draws, takes taps and a held touch, and its canvas is not blank.
+at a phone's viewport (390x844), draws, takes taps and a held touch, and its canvas is not blank;
+its sound runs after the first tap and the music fetched after the start arrives; the saves
+outlive a reload; a whole run played in the page (the built-in player through a level) stores a
+best score that is still there after a reload; and the game printed no error on the console.
 
 Usage: smoke.py WEB_DIR [--shots DIR]
 """
@@ -24,6 +27,7 @@ class Ws:
             buf += self.s.recv(4096)
         self.rest = buf.split(b"\r\n\r\n", 1)[1]
         self.next_id = 0
+        self.console = []  # (level, text) of the page's console, once Runtime is enabled
 
     def _read(self, n):
         while len(self.rest) < n:
@@ -57,6 +61,10 @@ class Ws:
             if b0 & 0x0F != 1:
                 continue
             m = json.loads(msg)
+            if m.get("method") == "Runtime.consoleAPICalled":
+                p = m["params"]
+                self.console.append((p["type"], " ".join(
+                    str(x.get("value", x.get("description", ""))) for x in p.get("args", []))))
             if m.get("id") == self.next_id:
                 if "error" in m:
                     raise RuntimeError(f"{method}: {m['error']}")
@@ -133,11 +141,20 @@ def main():
                 mobile=True)
         ws.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         ws.send("Page.enable")
+        ws.send("Runtime.enable")
         ws.send("Page.navigate", url=url)
 
         def js(expr):
             r = ws.send("Runtime.evaluate", expression=expr, returnByValue=True)
             return r.get("result", {}).get("value")
+
+        def wait_for(expr, seconds):
+            for _ in range(int(seconds * 10)):
+                v = js(expr)
+                if v:
+                    return v
+                time.sleep(0.1)
+            return js(expr)
 
         loaded = False
         for _ in range(600):
@@ -163,15 +180,21 @@ def main():
         if colours < 8:
             failures.append(f"the canvas is blank ({colours} colours)")
 
+        states_js = "JSON.stringify((Module.ccAudioContexts || []).map(c => c.state))"
+        audio_before = js(states_js)
+
         def touch(kind, x, y):
             points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
             ws.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
-        for _ in range(2):  # taps: the title, then the game
-            touch("touchStart", 195, 640)
+        # Taps: the two pages of the first launch's "How to play", the title's Play button, then
+        # a shot in the run.
+        for i, (x, y) in enumerate([(195, 640), (195, 640), (195, 421), (195, 640)]):
+            touch("touchStart", x, y)
             time.sleep(0.1)
-            touch("touchEnd", 195, 640)
+            touch("touchEnd", x, y)
             time.sleep(2)
+            shot(f"tap{i + 1}.png")
         touch("touchStart", 195, 500)  # a held touch (steering)
         for i in range(10):
             time.sleep(0.05)
@@ -181,6 +204,43 @@ def main():
         after = shot("after-taps.png")
         if after == first:
             failures.append("nothing changed on the screen after the taps")
+        # Sound: the game opened its sound device (a WebAudio context), which runs after the taps.
+        audio = wait_for("(Module.ccAudioContexts || []).length > 0 && "
+                         "Module.ccAudioContexts.every(c => c.state === 'running') && "
+                         "Module.ccAudioContexts.map(c => c.state + ' at ' + c.sampleRate + ' Hz')"
+                         ".join(', ')", 5)
+        if not audio:
+            failures.append(f"the sound is not running after the taps: {js(states_js)}")
+        late = json.loads(wait_for("Module.ccLateClips && Module.ccLateClips.total !== undefined && "
+                                   "Module.ccLateClips.done + Module.ccLateClips.failed === "
+                                   "Module.ccLateClips.total && JSON.stringify(Module.ccLateClips)",
+                                   60) or "{}")
+        if not late or late.get("failed") or not late.get("total"):
+            failures.append(f"the music fetched after the start did not arrive: {late}")
+        # Heard: the game's mix (emscripten's OpenAL sums its sources into one gain node) carries
+        # sound: the menu music once it has arrived, and a tap's button sound.
+        js("(() => { const c = AL.currentCtx; window.ccPeak = 0; if (!c) return;"
+           " const an = c.audioCtx.createAnalyser(); c.gain.connect(an);"
+           " const buf = new Float32Array(an.fftSize);"
+           " window.ccListen = setInterval(() => { an.getFloatTimeDomainData(buf);"
+           " for (const v of buf) window.ccPeak = Math.max(window.ccPeak, Math.abs(v)); }, 20);"
+           " })()")
+        touch("touchStart", 195, 640)
+        time.sleep(0.1)
+        touch("touchEnd", 195, 640)
+        peak = wait_for("window.ccPeak > 0.01 && window.ccPeak", 10) or js("window.ccPeak")
+        if not peak or peak <= 0.01:
+            failures.append(f"nothing is heard: the mix's peak is {peak}")
+        made = wait_for("Module.ccEffectsMade === true", 60)
+        if not made:
+            failures.append("the effects were not all made ahead in the page's idle time")
+        js("window.ccFrames = 0; (function count() { window.ccFrames++;"
+           " requestAnimationFrame(count); })()")
+        time.sleep(2)
+        fps = (js("window.ccFrames") or 0) / 2
+        print(f"smoke: sound {audio_before} before the taps, {audio} after; late clips {late};"
+              f" effects made ahead: {bool(made)}; the mix's peak {peak:.3f};"
+              f" then {fps:.0f} frames/s on the screen")
         status = js("document.getElementById('status').textContent") or ""
         if status.startswith("Something went wrong"):
             failures.append(status)
@@ -209,6 +269,41 @@ def main():
             if after_reload.get(name) != text:
                 failures.append(f"{name} changed or went missing across a reload")
         print(f"smoke: saves kept across a reload: {sorted(before)}")
+
+        # A whole run in the page: the built-in player plays the first level to its end, which
+        # stores a best score; a plain reload of the page still has it.
+        best_js = ("(() => { try { const v = JSON.parse(Module.FS.readFile("
+                   "'/save/cannonclimb/prefs.json', {encoding: 'utf8'})).values.BEST_DISTANCE;"
+                   " return v ? v.float : 0; } catch (e) { return 0; } })()")
+        ws.send("Page.navigate", url=url + "?level=0&autoplay&seed=3")
+        best = wait_for("typeof Module !== 'undefined' && Module.calledRun && " + best_js, 90)
+        if not best:
+            failures.append("a run played in the page stored no best score")
+        shot("level-run.png")
+        # The run was heard: effects synthesised into sound buffers, and the game took the music
+        # the page fetched (the clip reader removes a track's samples file once it has them).
+        buffers = js("typeof AL === 'object' ? Object.values(AL.buffers)"
+                     ".filter(b => b.id && b.audioBuf).length : -1")
+        taken = wait_for("Module.ccLateClips && Module.ccLateClips.done === Module.ccLateClips.total"
+                         " && Module.ccLateClips.list.filter(r => !Module.FS.analyzePath("
+                         "'/resources/' + r + '.pcm').exists).join(', ')", 20)
+        if not buffers or buffers < 3:
+            failures.append(f"the run made {buffers} sound buffers (effects and music)")
+        if not taken:
+            failures.append("the game did not take the music fetched after the start")
+        print(f"smoke: the run played {buffers} sound buffers; the game took {taken}")
+        time.sleep(1)  # the last write-back
+        best = js(best_js) or best  # the level goes on run after run: the best as it is now
+        ws.send("Page.navigate", url=url)
+        wait_for("typeof Module !== 'undefined' && !!Module.calledRun", 60)
+        time.sleep(1)
+        best_after = js(best_js)
+        if best and best_after != best:
+            failures.append(f"the best score {best} became {best_after} across a reload")
+        print(f"smoke: best score {best} stored by a run in the page, {best_after} after a reload")
+        errors = [t for level, t in ws.console if level == "error" and "cannonclimb" in t]
+        for t in errors[:10]:
+            failures.append("the page printed: " + t)
     finally:
         proc.terminate()
         try:

@@ -1,9 +1,13 @@
 #pragma once
-// The browser build ships no sound (it has no device, and the clips would outweigh the rest of
-// the download): each clip file in its data is a short text, "CCCLIP <rate> <channels> <frames>",
-// written by tools/web/clipstub from the real clip. This stands for the sound-file library's
-// reading side: a clip opens with its real rate, channels and length (which the game's timing
-// uses) and reads as silence.
+// The browser build's sound-file reading. The startup download holds no sound files: each clip
+// file in its data is a one-line text written by tools/web/clipstub from the real clip,
+//   "CCCLIP <rate> <channels> <frames> synth <file>"  an effect the game makes itself from the
+//                                                     sound catalogue's recipe for <file>
+//   "CCCLIP <rate> <channels> <frames> late"          a clip fetched after the start (the music):
+//                                                     its samples are in "<clip>.pcm" once the
+//                                                     page has decoded it (platform/web/pre.js)
+// so a clip opens at once with its real rate, channels and length (which the game's timing
+// uses), and its samples are made or read on its first use by the sound device.
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -23,6 +27,8 @@ typedef struct SF_INFO {
 SNDFILE* sf_open(const char* path, int mode, SF_INFO* info);
 int sf_close(SNDFILE* file);
 const char* sf_strerror(SNDFILE* file);
+// The clip's samples: an effect is synthesised, a late clip read from its ".pcm" file (0 frames
+// until that is there).
 sf_count_t sf_readf_short(SNDFILE* file, short* out, sf_count_t frames);
 #ifdef __cplusplus
 }
