@@ -56,6 +56,10 @@ class RenderSystem {
     // Loads the art manifest of `artDir` (throws DataError when it is broken).
     explicit RenderSystem(const std::string& artDir = defaultArtDir());
     explicit RenderSystem(ArtManifest art);
+    // Draws with the art, textures and texts of `other` (a world drawn inside another's frame,
+    // on the same renderer): what one has rasterised the other never does again.
+    enum class Share { Caches };
+    RenderSystem(RenderSystem& other, Share);
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -88,6 +92,11 @@ class RenderSystem {
     std::vector<Renderer*> worldDrawOrder(World& world) const;
     std::vector<Renderer*> screenDrawOrder(World& world) const;
 
+    // The world tally (Counters) of SVG rasterisations made while drawing after the world's
+    // first run started. The art list is rasterised once, before: at the first frame drawn
+    // (the loading screen), and again only if the pixel density grows.
+    static constexpr const char* kSvgInPlayTally = "svg_rasterised_in_play";
+
     struct FrameStats {
         int cameras = 0;
         int drawn = 0;   // draw calls that reached the screen
@@ -105,9 +114,14 @@ class RenderSystem {
     void clear(SDL_Renderer* renderer, const ScreenArea& area, bool wholeOutput, bool software,
                std::uint32_t rgb);
 
-    std::unique_ptr<ArtManifest> art_;
-    std::unique_ptr<TextureCache> textures_;
-    std::unique_ptr<TextCache> text_;
+    void prepareArt(World& world, const Camera* camera, float pixelScale);
+
+    std::shared_ptr<ArtManifest> art_;
+    std::shared_ptr<TextureCache> textures_;
+    std::shared_ptr<TextCache> text_;
+    const World* playWorld_ = nullptr;  // the world last drawn, and whether its play began
+    bool playStarted_ = false;
+    int uncounted_ = 0;  // rasterisations of the first preparation, never counted as play
     std::unique_ptr<DrawContext> ctx_;      // kept between frames: its scratch buffers
     std::unique_ptr<Collected> collected_;  // the same
     std::vector<std::string> layers_;
