@@ -44,6 +44,7 @@ TEST_F(RasterPlay, ARealRunRasterisesNoSvgOnceItsFirstRunHasStarted) {
         HeadlessCanvas canvas(540, 960);
         ASSERT_TRUE(canvas.ok()) << canvas.error();
         RenderSystem rs;
+        rs.setPrepareSlice(RenderSystem::kPrepareSecondsPerFrame);  // as the window does
         for (int i = 0; i < o.frames; ++i) {
             session.stepFrame();
             if (svgBeforeRun < 0 && session.world().runActive())

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/World.h"
 #include "platform/render/ArtManifest.h"
@@ -240,16 +241,18 @@ SoftTarget softwareTarget(SDL_Renderer* renderer) {
 }  // namespace
 
 void RenderSystem::prepareArt(World& world, const Camera* camera, float pixelScale) {
-    if (&world != playWorld_) {
-        playWorld_ = &world;
-        playStarted_ = false;
-    }
     const Camera* main = Camera::main(world);
     if (!main) main = camera;
     if (!main) return;
-    const bool first = !textures_->prepared();
-    const int made = textures_->prepare(main->pixelsPerUnit() * pixelScale, pixelScale);
-    if (first) uncounted_ += made;
+    textures_->setDensity(main->pixelsPerUnit() * pixelScale, pixelScale);
+    if (!textures_->preparing()) return;
+    // A slice per frame until play begins; then whatever is left, at once.
+    double until = 0;
+    if (!world.runActive() && prepareSlice_ > 0)
+        until = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count() +
+                prepareSlice_;
+    textures_->prepare(until);
 }
 
 void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea& area) {
@@ -283,7 +286,11 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     ctx.sdl = renderer;
     ctx.target = gpu ? SoftTarget{} : softwareTarget(renderer);
 
-    const int svgBefore = textures_->rasterisations() - uncounted_;
+    if (&world != playWorld_) {
+        playWorld_ = &world;
+        playStarted_ = drawnBefore_ = false;
+    }
+    const int svgBefore = textures_->rasterisations();
     prepareArt(world, items.cameras.empty() ? nullptr : items.cameras.front().second, k);
     bool firstClears = !items.cameras.empty() &&
                        items.cameras.front().second->clearFlags == CameraClearFlags::SolidColor;
@@ -330,7 +337,9 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     // What this frame had to rasterise, once the world's play has begun.
     if (world.runActive()) playStarted_ = true;
     if (playStarted_)
-        world.counters().add(kSvgInPlayTally, textures_->rasterisations() - uncounted_ - svgBefore);
+        world.counters().add(kSvgInPlayTally,
+                             drawnBefore_ ? textures_->rasterisations() - svgBefore : 0);
+    drawnBefore_ = true;
 
     stats_.cameras = static_cast<int>(items.cameras.size());
     stats_.drawn = counts.drawn;

@@ -93,8 +93,16 @@ class RenderSystem {
     std::vector<Renderer*> screenDrawOrder(World& world) const;
 
     // The world tally (Counters) of SVG rasterisations made while drawing after the world's
-    // first run started. The art list is rasterised once, before: at the first frame drawn
-    // (the loading screen), and again only if the pixel density grows.
+    // first run started. The art list is rasterised once, before: in the first frame drawn, or
+    // (setPrepareSlice) a few milliseconds of it in each frame from the first one on (the
+    // loading screen, the title) and all that is left at once when a run starts; again only if
+    // the pixel density grows. The first
+    // frame a render system draws of a world already in play (a one-off screenshot) is not
+    // play; every later one is.
+    static constexpr double kPrepareSecondsPerFrame = 0.006;
+    // The slice of each frame given to that (0, the default: the whole list in the first frame;
+    // the window's view takes kPrepareSecondsPerFrame).
+    void setPrepareSlice(double seconds) { prepareSlice_ = seconds; }
     static constexpr const char* kSvgInPlayTally = "svg_rasterised_in_play";
 
     struct FrameStats {
@@ -121,7 +129,8 @@ class RenderSystem {
     std::shared_ptr<TextCache> text_;
     const World* playWorld_ = nullptr;  // the world last drawn, and whether its play began
     bool playStarted_ = false;
-    int uncounted_ = 0;  // rasterisations of the first preparation, never counted as play
+    bool drawnBefore_ = false;
+    double prepareSlice_ = 0;  // a frame of that world was drawn before (a live view)
     std::unique_ptr<DrawContext> ctx_;      // kept between frames: its scratch buffers
     std::unique_ptr<Collected> collected_;  // the same
     std::vector<std::string> layers_;

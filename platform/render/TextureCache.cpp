@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -76,7 +77,9 @@ void TextureCache::freeSurfaces() {
     }
     sprites_.clear();
     dots_.clear();
-    preparedPpu_ = 0;
+    preparedPpu_ = preparedScale_ = 0;
+    toPrepare_.clear();
+    nextToPrepare_ = 0;
 }
 
 Texture TextureCache::upload(SDL_Surface* s, bool free) {
@@ -132,6 +135,11 @@ TextureCache::Raster* TextureCache::raster(const std::string& name, Entry& e, in
     int w, h;
     sizeFor(*s, bucket, w, h);
     SDL_Surface* argb = nullptr;
+    // Drawn before its turn in the preparation (or at a new density): its master now.
+    if (preparedPpu_ > 0 &&
+        (!e.master || e.masterBucket < masterBucketFor(name, preparedPpu_, preparedScale_)))
+        makeMaster(name, e);
+    if (e.missing) return nullptr;
     if (e.master && bucket == e.masterBucket) {
         argb = e.master;
         ++argb->refcount;
@@ -160,30 +168,47 @@ int TextureCache::masterBucketFor(const std::string& name, float pixelsPerUnit,
     return bucketFor(largest);
 }
 
-int TextureCache::prepare(float pixelsPerUnit, float pixelScale) {
-    if (!(pixelsPerUnit > 0) || preparedFor(pixelsPerUnit)) return 0;
-    const int before = rasterisations_;
-    // In name order, so that what is logged comes out the same every time.
-    std::vector<const std::string*> names;
-    for (const auto& [name, s] : art_.sprites()) names.push_back(&name);
-    std::sort(names.begin(), names.end(), [](auto* a, auto* b) { return *a < *b; });
-    for (const std::string* name : names) {
-        Entry& e = entry(*name);
-        if (e.missing) continue;
-        const int bucket = masterBucketFor(*name, pixelsPerUnit, pixelScale);
-        if (e.master && e.masterBucket >= bucket) continue;
-        int w, h;
-        sizeFor(*art_.find(*name), bucket, w, h);
-        SDL_Surface* m = loadSvg(*name, w, h);
-        if (!m) {
-            e.missing = true;
-            continue;
-        }
-        if (e.master) SDL_FreeSurface(e.master);
-        e.master = m;
-        e.masterBucket = bucket;
+void TextureCache::setDensity(float pixelsPerUnit, float pixelScale) {
+    if (!(pixelsPerUnit > 0) || !(pixelScale > 0)) return;
+    if (preparedPpu_ > 0 && pixelsPerUnit <= preparedPpu_ * 1.001f &&
+        pixelScale <= preparedScale_ * 1.001f)
+        return;
+    preparedPpu_ = std::max(pixelsPerUnit, preparedPpu_);
+    preparedScale_ = std::max(pixelScale, preparedScale_);
+    toPrepare_.clear();
+    nextToPrepare_ = 0;
+    for (const auto& [name, s] : art_.sprites()) toPrepare_.push_back(name);
+    std::sort(toPrepare_.begin(), toPrepare_.end());
+}
+
+bool TextureCache::makeMaster(const std::string& name, Entry& e) {
+    if (e.missing || preparedPpu_ <= 0) return false;
+    const int bucket = masterBucketFor(name, preparedPpu_, preparedScale_);
+    if (e.master && e.masterBucket >= bucket) return true;
+    int w, h;
+    sizeFor(*art_.find(name), bucket, w, h);
+    SDL_Surface* m = loadSvg(name, w, h);
+    if (!m) {
+        e.missing = true;
+        return false;
     }
-    preparedPpu_ = pixelsPerUnit;
+    if (e.master) SDL_FreeSurface(e.master);
+    e.master = m;
+    e.masterBucket = bucket;
+    return true;
+}
+
+int TextureCache::prepare(double untilSeconds) {
+    const int before = rasterisations_;
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    while (preparing()) {
+        const std::string& name = toPrepare_[nextToPrepare_++];
+        makeMaster(name, entry(name));
+        if (untilSeconds > 0 && now() >= untilSeconds) break;
+    }
     return rasterisations_ - before;
 }
 

@@ -61,15 +61,22 @@ class TextureCache {
     Texture posed(const std::string& name, float longSidePx, const SpritePose& pose,
                   bool withTexture = true);
 
-    // Rasterises every sprite of the art list that has no master yet, or one too
-    // small for `pixelsPerUnit` (pixels per art unit) and `pixelScale` (pixels per
-    // screen point): the long side of the art at that density, with room for the
-    // sprite to be drawn up to four times larger (up to 512 points). Returns the
-    // SVGs it rasterised; nothing when it already holds that density.
-    int prepare(float pixelsPerUnit, float pixelScale);
-    bool prepared() const { return preparedPpu_ > 0; }
-    bool preparedFor(float pixelsPerUnit) const {
-        return preparedPpu_ > 0 && pixelsPerUnit <= preparedPpu_ * 1.001f;
+    // The density sprites are drawn at: `pixelsPerUnit` (pixels per art unit) and `pixelScale`
+    // (pixels per screen point). Every sprite of the art list then wants a master of the long
+    // side of its art at that density, with room to be drawn up to four times larger (up to
+    // 512 points). A density no higher than one already held wants nothing new.
+    void setDensity(float pixelsPerUnit, float pixelScale);
+    // Rasterises masters still wanted, in name order, until `untilSeconds` (steady clock) has
+    // passed (at least one); 0: all of them. Returns the SVGs rasterised. A sprite drawn before
+    // its turn gets its master then, so what is drawn never depends on how far this got.
+    int prepare(double untilSeconds = 0);
+    bool preparing() const { return nextToPrepare_ < toPrepare_.size(); }
+    // Whether a density was set and its whole list rasterised.
+    bool prepared() const { return preparedPpu_ > 0 && !preparing(); }
+    // Everything at once for that density (setDensity, then prepare()).
+    int prepare(float pixelsPerUnit, float pixelScale) {
+        setDensity(pixelsPerUnit, pixelScale);
+        return prepare(0.0);
     }
     // The bucket of `name`'s master for that density (0 when unknown).
     int masterBucketFor(const std::string& name, float pixelsPerUnit, float pixelScale) const;
@@ -146,7 +153,10 @@ class TextureCache {
     std::unordered_map<PoseKey, std::list<PoseItem>::iterator, PoseKeyHash> poseIndex_;
     size_t poseBytes_ = 0;
     std::unordered_map<int, Dot> dots_;
-    float preparedPpu_ = 0;
+    float preparedPpu_ = 0, preparedScale_ = 0;  // the density masters are made for
+    std::vector<std::string> toPrepare_;           // masters still to make, by name
+    size_t nextToPrepare_ = 0;
+    bool makeMaster(const std::string& name, Entry& e);
     Texture placeholder_;
     Texture strip_;
     std::uint32_t stripRgb_ = 0;
