@@ -527,7 +527,7 @@ void DrawContext::flushSpans(SDL_Color c) {
     if (spans_.empty()) return;
     if (target) {
         syncTarget();
-        for (const SDL_Rect& r : spans_) softFill(target, r.x, r.y, r.w, r.h, {c.r, c.g, c.b, c.a});
+        softFill(target, spans_.data(), static_cast<int>(spans_.size()), {c.r, c.g, c.b, c.a});
         spans_.clear();
         return;
     }

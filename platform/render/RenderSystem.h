@@ -130,7 +130,7 @@ class RenderSystem {
     const World* playWorld_ = nullptr;  // the world last drawn, and whether its play began
     bool playStarted_ = false;
     bool drawnBefore_ = false;
-    double prepareSlice_ = 0;  // a frame of that world was drawn before (a live view)
+    double prepareSlice_ = 0;               // a frame of that world was drawn before (a live view)
     std::unique_ptr<DrawContext> ctx_;      // kept between frames: its scratch buffers
     std::unique_ptr<Collected> collected_;  // the same
     std::vector<std::string> layers_;

@@ -192,27 +192,39 @@ void softBlit(const SoftTarget& t, const SoftImage& img, int x, int y, SoftTint 
     }
 }
 
-void softFill(const SoftTarget& t, int x, int y, int w, int h, SoftTint c) {
-    if (!t || c.a == 0) return;
-    const int x0 = std::max(x, t.clipX0), x1 = std::min(x + w, t.clipX1);
-    const int y0 = std::max(y, t.clipY0), y1 = std::min(y + h, t.clipY1);
-    if (x0 >= x1 || y0 >= y1) return;
+void softFill(const SoftTarget& t, const SDL_Rect* rects, int count, SoftTint c) {
+    if (!t || c.a == 0 || count <= 0) return;
     const std::uint32_t s = (std::uint32_t{c.a} << 24) | (std::uint32_t{mul255(c.r, c.a)} << 16) |
                             (std::uint32_t{mul255(c.g, c.a)} << 8) | mul255(c.b, c.a);
     const std::uint8_t keep = static_cast<std::uint8_t>(255 - c.a);
     alignas(16) std::uint32_t colour[kChunk];
-    if (c.a < 255)
-        for (int i = 0; i < kChunk; ++i) colour[i] = s;
+    int widest = 0;  // copies of the colour made so far
     const auto* s8 = reinterpret_cast<const std::uint8_t*>(colour);
-    for (int row = y0; row < y1; ++row) {
-        std::uint32_t* d = t.pixels + static_cast<size_t>(row) * t.pitch;
-        if (c.a == 255) {
-            std::fill(d + x0, d + x1, s);
-            continue;
+    for (int k = 0; k < count; ++k) {
+        const SDL_Rect& r = rects[k];
+        const int x0 = std::max(r.x, t.clipX0), x1 = std::min(r.x + r.w, t.clipX1);
+        const int y0 = std::max(r.y, t.clipY0), y1 = std::min(r.y + r.h, t.clipY1);
+        if (x0 >= x1 || y0 >= y1) continue;
+        if (c.a < 255 && x1 - x0 > widest) {
+            const int n = std::min(kChunk, x1 - x0);
+            for (int i = widest; i < n; ++i) colour[i] = s;
+            widest = n;
         }
-        for (int base = x0; base < x1; base += kChunk)
-            fillChunk(d + base, s8, std::min(kChunk, x1 - base), keep);
+        for (int row = y0; row < y1; ++row) {
+            std::uint32_t* d = t.pixels + static_cast<size_t>(row) * t.pitch;
+            if (c.a == 255) {
+                std::fill(d + x0, d + x1, s);
+                continue;
+            }
+            for (int base = x0; base < x1; base += kChunk)
+                fillChunk(d + base, s8, std::min(kChunk, x1 - base), keep);
+        }
     }
+}
+
+void softFill(const SoftTarget& t, int x, int y, int w, int h, SoftTint c) {
+    const SDL_Rect r{x, y, w, h};
+    softFill(t, &r, 1, c);
 }
 
 void softClear(const SoftTarget& t, int x, int y, int w, int h, std::uint32_t rgb) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Surface;
 
 namespace cc {
@@ -51,6 +52,7 @@ void softBlit(const SoftTarget& t, const SoftImage& img, int x, int y, SoftTint 
               bool additive);
 // Rectangles of one colour (straight alpha), blended over the frame.
 void softFill(const SoftTarget& t, int x, int y, int w, int h, SoftTint colour);
+void softFill(const SoftTarget& t, const SDL_Rect* rects, int count, SoftTint colour);
 // Opaque rows of one colour 0xRRGGBB.
 void softClear(const SoftTarget& t, int x, int y, int w, int h, std::uint32_t rgb);
 

@@ -1,13 +1,14 @@
 #pragma once
-// Sprite textures for one SDL renderer. prepare() rasterises every SVG of the art
-// list once, at the largest size it is drawn at (a master); any size bucket a
-// drawing asks for is then resampled from the master with an area filter, so no
-// SVG is rasterised while the game plays. A sprite asked for before it was
-// prepared is rasterised at its bucket on the spot. From a bucket's raster the
-// cache resamples the exact on-screen pose (size, angle, mirror) so that drawing
-// is a 1:1 blit; poses are kept, premultiplied, in an LRU bounded by memory.
-// Missing sprites get a magenta placeholder and one log line. Also makes the
-// soft round dot used by particles.
+// Sprite textures for one SDL renderer. Once told the density sprites are drawn at
+// (setDensity), the cache rasterises every SVG of the art list once, at the largest
+// size it is drawn at (a master), all at once or a slice at a time (prepare); any
+// size bucket a drawing asks for is then resampled from the master with an area
+// filter, so no SVG is rasterised while the game plays. A sprite drawn before its
+// turn gets its master first; with no density set (no camera yet) a sprite is
+// rasterised at its bucket directly. From a bucket's raster the cache resamples the
+// exact on-screen pose (size, angle, mirror) so that drawing is a 1:1 blit; poses are
+// kept, premultiplied, in an LRU bounded by memory. Missing sprites get a magenta
+// placeholder and one log line. Also makes the soft round dot used by particles.
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -154,7 +155,7 @@ class TextureCache {
     size_t poseBytes_ = 0;
     std::unordered_map<int, Dot> dots_;
     float preparedPpu_ = 0, preparedScale_ = 0;  // the density masters are made for
-    std::vector<std::string> toPrepare_;           // masters still to make, by name
+    std::vector<std::string> toPrepare_;         // masters still to make, by name
     size_t nextToPrepare_ = 0;
     bool makeMaster(const std::string& name, Entry& e);
     Texture placeholder_;
