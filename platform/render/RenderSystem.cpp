@@ -46,7 +46,7 @@ RenderSystem::RenderSystem(ArtManifest art)
 }
 
 RenderSystem::RenderSystem(RenderSystem& other, Share)
-    : art_(other.art_), textures_(other.textures_), text_(other.text_) {
+    : art_(other.art_), textures_(other.textures_), text_(other.text_), borrowed_(true) {
     setSortingLayers(other.layers_);
 }
 
@@ -241,6 +241,7 @@ SoftTarget softwareTarget(SDL_Renderer* renderer) {
 }  // namespace
 
 void RenderSystem::prepareArt(World& world, const Camera* camera, float pixelScale) {
+    if (borrowed_) return;
     const Camera* main = Camera::main(world);
     if (!main) main = camera;
     if (!main) return;

@@ -57,7 +57,8 @@ class RenderSystem {
     explicit RenderSystem(const std::string& artDir = defaultArtDir());
     explicit RenderSystem(ArtManifest art);
     // Draws with the art, textures and texts of `other` (a world drawn inside another's frame,
-    // on the same renderer): what one has rasterised the other never does again.
+    // on the same renderer): what one has rasterised the other never does again, and `other`
+    // alone paces the preparation of the art.
     enum class Share { Caches };
     RenderSystem(RenderSystem& other, Share);
     ~RenderSystem();
@@ -129,8 +130,9 @@ class RenderSystem {
     std::shared_ptr<TextCache> text_;
     const World* playWorld_ = nullptr;  // the world last drawn, and whether its play began
     bool playStarted_ = false;
-    bool drawnBefore_ = false;
-    double prepareSlice_ = 0;               // a frame of that world was drawn before (a live view)
+    bool drawnBefore_ = false;  // a frame of that world was drawn before (a live view)
+    bool borrowed_ = false;     // the caches are another system's, which prepares them
+    double prepareSlice_ = 0;
     std::unique_ptr<DrawContext> ctx_;      // kept between frames: its scratch buffers
     std::unique_ptr<Collected> collected_;  // the same
     std::vector<std::string> layers_;
