@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -162,6 +163,10 @@ void BM_RenderFrame(benchmark::State& state) {
         SDL_RenderFlush(canvas.renderer());
     }
     CC_PROFILE_END("BM_RenderFrame");
+    // CC_BENCH_SHOT=DIR keeps a picture of each variant's frame (to compare renderers).
+    if (const char* dir = std::getenv("CC_BENCH_SHOT"))
+        canvas.savePng(std::string(dir) + "/render_parts" + std::to_string(state.range(0)) +
+                       ".png");
     state.counters["drawn"] = rs.lastFrame().drawn;
     state.counters["culled"] = rs.lastFrame().culled;
     state.counters["svgFirstFrame"] = rasterised;

@@ -59,14 +59,11 @@ TEST(PerfRender, AnimatedArtIsRasterisedAtAFewSizesOnly) {
     std::printf("SVG rasterisations: %d before the run, %d in play\n", atRunStart,
                 total - atRunStart);
     RecordProperty("svg_rasterised_in_play", total - atRunStart);
-    // Every rasterisation is one size bucket of one sprite (quarter octaves, so a part that
-    // grows from a dot to a burst costs a handful), none is made at an exact size drawn.
-    int sizes = 0;
-    for (const std::string& name : rs.textures().spritesSeen())
-        sizes += rs.textures().rastersOf(name);
-    // The ring pulses at every catch and its fill moves every frame: a few buckets at most.
+    EXPECT_EQ(total, atRunStart) << "SVGs rasterised in play";
+    // Sizes are made in size buckets (quarter octaves, so a part that grows from a dot to a
+    // burst costs a handful), never at each exact size drawn. The ring pulses at every catch
+    // and its fill moves every frame: a few buckets at most.
     EXPECT_LE(rs.textures().rastersOf("ui_multiplier_ring"), 3);
-    EXPECT_EQ(sizes, total) << "a rasterisation outside the size buckets";
 }
 
 TEST(PerfRender, ARadialFillMovedStepByStepDrawsWhatAFreshOneDraws) {

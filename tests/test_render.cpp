@@ -365,11 +365,16 @@ TEST_F(RenderFixture, MissingSpriteShowsAMagentaPlaceholder) {
         Rgba8 p = canvas.pixel(x, 480);
         EXPECT_TRUE(p.r > 90 && p.g == 0 && p.b == p.r) << x << ": " << hex(p);
     }
+    const int made = rs.textures().rasterisations();  // the art list, up front
     render();  // and again without a crash or a new rasterisation
-    EXPECT_EQ(rs.textures().rasterisations(), 0);
+    EXPECT_EQ(rs.textures().rasterisations(), made);
 }
 
-TEST_F(RenderFixture, SvgsAreRasterisedOncePerSizeAndOffScreenOnesNotAtAll) {
+// Every SVG of the art list is rasterised once, at the first frame, whether it is on screen,
+// off screen or not drawn at all; drawing never rasterises one after that, whatever the sizes
+// it asks for. Each size bucket is resampled from that raster once, and a denser screen (a
+// window moved to a high-density display) rasterises the list once more, then never again.
+TEST_F(RenderFixture, SvgsAreRasterisedOnceUpFrontAndEachSizeIsMadeOnce) {
     addCamera(w);
     for (int i = 0; i < 20; ++i) addSprite(w, "red", {-4.f + i * 0.4f, 0, 0});
     addSprite(w, "green", {50, 0, 0});
@@ -377,16 +382,34 @@ TEST_F(RenderFixture, SvgsAreRasterisedOncePerSizeAndOffScreenOnesNotAtAll) {
         w.Step();
         render();
     }
-    EXPECT_EQ(rs.textures().rasterisations(), 1);
+    // red, green, blue and arrow; "gone" has no file.
+    EXPECT_EQ(rs.textures().rasterisations(), 4);
     EXPECT_EQ(rs.lastFrame().drawn, 20);
     EXPECT_EQ(rs.lastFrame().culled, 1);
     EXPECT_FALSE(rs.textures().isMissing("green"));
-    // A different on-screen size is another bucket, rasterised once.
+    EXPECT_EQ(rs.textures().rastersOf("red"), 1);
+    EXPECT_EQ(rs.textures().rastersOf("green"), 0) << "off screen: no size made for it";
+    // Other sizes are other buckets, each made once, from the same raster.
     auto& big = addSprite(w, "red", {0, 5, 0});
     big.gameObject().setLocalScale({3, 3, 1});
+    auto& blue = addSprite(w, "blue", {0, -5, 0});
+    for (int frame = 0; frame < 3; ++frame) {
+        big.gameObject().setLocalScale({3.f + frame * 0.7f, 3.f + frame * 0.7f, 1});
+        render();
+    }
+    EXPECT_EQ(rs.textures().rasterisations(), 4);
+    EXPECT_EQ(rs.textures().rastersOf("red"), 4);
+    EXPECT_EQ(rs.textures().rastersOf("blue"), 1);
     render();
+    EXPECT_EQ(rs.textures().rastersOf("red"), 4);
+    // A denser screen: the list again, once.
+    HeadlessCanvas dense(1080, 1920);
+    ASSERT_TRUE(dense.ok());
+    blue.gameObject().setLocalScale({2, 2, 1});
+    for (int frame = 0; frame < 2; ++frame) rs.Render(w, dense.renderer());
+    EXPECT_EQ(rs.textures().rasterisations(), 8);
     render();
-    EXPECT_EQ(rs.textures().rasterisations(), 2);
+    EXPECT_EQ(rs.textures().rasterisations(), 8) << "a sparser screen needs nothing new";
     EXPECT_EQ(TextureCache::bucketFor(54), 54);
     EXPECT_EQ(TextureCache::bucketFor(55), 64);
     EXPECT_EQ(TextureCache::bucketFor(1), 4);
@@ -765,11 +788,12 @@ TEST(RenderMirror, AMirroredChunkMirrorsWhereItsWallsAndBarrelsStandButNotTheirL
     struct Case {
         const char* piece;
         float x, rotation;
+        bool lopsided = true;  // its art looks different mirrored
     };
     const Case cases[] = {
-        {"Templates/Walls/Column", -2.3f, 0},    {"Templates/Walls/ColumnTile", 4.5f, 0},
-        {"Templates/Walls/Beam", 1.21f, 0},      {"Templates/Walls/Block", -0.6f, 0},
-        {"Templates/Barrels/Barrel", -1.7f, 30}, {"Templates/Barrels/Pivoting", 2.05f, -45}};
+        {"Templates/Walls/Column", -2.3f, 0},      {"Templates/Walls/ColumnTile", 4.5f, 0},
+        {"Templates/Walls/Beam", 1.21f, 0, false}, {"Templates/Walls/Block", -0.6f, 0},
+        {"Templates/Barrels/Barrel", -1.7f, 30},   {"Templates/Barrels/Pivoting", 2.05f, -45}};
     RenderSystem rs;
     HeadlessCanvas canvas;
     ASSERT_TRUE(canvas.ok()) << canvas.error();
@@ -805,10 +829,13 @@ TEST(RenderMirror, AMirroredChunkMirrorsWhereItsWallsAndBarrelsStandButNotTheirL
             for (size_t i = 0; i < want.size(); ++i) differ += want[i] != got[i];
             EXPECT_EQ(differ, 0u) << "the mirrored piece's art is not the same art";
 
-            // Mirroring the art too (as every sprite did) flips its light to the other side.
+            // Mirroring the art too (as every sprite did) flips its light to the other side
+            // (the beam's art is the same both ways round).
             for (SpriteRenderer* s : m.GetComponentsInChildren<SpriteRenderer>(true))
                 s->mirrorArt = true;
-            EXPECT_NE(picture(mirrored), want);
+            if (c.lopsided) {
+                EXPECT_NE(picture(mirrored), want);
+            }
         }
     }
 }

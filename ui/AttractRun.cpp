@@ -126,7 +126,9 @@ void AttractRun::OnDestroy() {
 
 void AttractRun::draw(DrawContext& ctx) const {
     if (!m_world || !m_shown || !ctx.sdl) return;
-    if (!m_render) m_render = std::make_unique<RenderSystem>();
+    if (!m_render)
+        m_render = ctx.system ? std::make_unique<RenderSystem>(*ctx.system, RenderSystem::Share::Caches)
+                              : std::make_unique<RenderSystem>();
     ScreenArea area;
     area.width = ctx.screenWidth;
     area.height = ctx.screenHeight;

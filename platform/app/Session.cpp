@@ -17,6 +17,7 @@
 #include "platform/app/Report.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/WavFile.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiContext.h"
 #include "run/RunTrace.h"
 #include "run/SceneLoader.h"
@@ -192,6 +193,12 @@ int Session::finish() {
     // (-1: not yet, or no title).
     report.set("loading_frames", loadingFrames_);
     report.set("title_interactive_frame", titleFrame_);
+    // SVGs rasterised by frames drawn after the first run started (null when none was drawn
+    // then: headless without a screenshot).
+    if (const auto& t = world_->counters().all(); t.count(RenderSystem::kSvgInPlayTally))
+        report.set("svg_rasterised_in_play", t.find(RenderSystem::kSvgInPlayTally)->second);
+    else
+        report.set("svg_rasterised_in_play", nullptr);
     GameSetup::addReportFields(*world_, stats_, report);
     // Wall-clock costs (the built-in player's included): not part of what a replay repeats.
     report.set("us_per_frame_by_minute", frameTimes_.minutesJson());

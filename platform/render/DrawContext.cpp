@@ -98,8 +98,8 @@ void DrawContext::drawSprite(const std::string& name, const Affine2& m, LocalRec
         int angle = static_cast<int>(std::lround(degrees));
         SpritePose pose{static_cast<int>(std::lround(pw)), static_cast<int>(std::lround(ph)),
                         ((angle % 360) + 360) % 360, flipX != mirrored, flipY};
-        Texture t = textures->posed(name, need, pose);
-        if (t.tex || !textures->isMissing(name)) {
+        Texture t = textures->posed(name, need, pose, !target);
+        if (!t.empty() || !textures->isMissing(name)) {
             blitCentred(t, centre, tint, blend);
             return;
         }
@@ -111,12 +111,20 @@ void DrawContext::drawSprite(const std::string& name, const Affine2& m, LocalRec
 }
 
 void DrawContext::blitCentred(const Texture& t, Vec2 centre, Color tint, SDL_BlendMode blend) {
-    if (!t.tex || tint.a <= 0) return;
+    if (t.empty() || tint.a <= 0) return;
     SDL_Rect dst{static_cast<int>(std::lround(centre.x - t.w * 0.5f)),
                  static_cast<int>(std::lround(centre.y - t.h * 0.5f)), t.w, t.h};
     if (cull({static_cast<float>(dst.x), static_cast<float>(dst.y),
               static_cast<float>(dst.x + dst.w), static_cast<float>(dst.y + dst.h)}))
         return;
+    if (target && t.soft && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
+        const SDL_Color c = toSdl(tint);
+        syncTarget();
+        softBlit(target, *t.soft, dst.x, dst.y, {c.r, c.g, c.b, c.a}, blend == SDL_BLENDMODE_ADD);
+        if (stats) ++stats->drawn;
+        return;
+    }
+    if (!t.tex) return;
     setMods(t.tex, tint, blend);
     SDL_RenderCopy(sdl, t.tex, nullptr, &dst);
     if (stats) ++stats->drawn;
@@ -218,6 +226,11 @@ bool DrawContext::blendStrips(const PixelRect& b, SDL_Color c) {
     const int x0 = static_cast<int>(std::lround(b.x0)), y0 = static_cast<int>(std::lround(b.y0));
     const int x1 = static_cast<int>(std::lround(b.x1)), y1 = static_cast<int>(std::lround(b.y1));
     if (x1 <= x0 || y1 <= y0) return true;
+    if (target) {
+        syncTarget();
+        softFill(target, x0, y0, x1 - x0, y1 - y0, {c.r, c.g, c.b, c.a});
+        return true;
+    }
     const std::uint32_t rgb = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     SolidStrip* st = solidStrip(rgb, x1 - x0);
     if (!st) return false;
@@ -512,6 +525,12 @@ void DrawContext::fillQuadSpans(const Vec2 q[4]) {
 
 void DrawContext::flushSpans(SDL_Color c) {
     if (spans_.empty()) return;
+    if (target) {
+        syncTarget();
+        softFill(target, spans_.data(), static_cast<int>(spans_.size()), {c.r, c.g, c.b, c.a});
+        spans_.clear();
+        return;
+    }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
     SDL_RenderFillRects(sdl, spans_.data(), static_cast<int>(spans_.size()));

@@ -10,11 +10,13 @@
 
 #include "platform/Math.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/SoftBlit.h"
 #include "platform/render/TextureCache.h"
 
 namespace cc {
 
 class ArtManifest;
+class RenderSystem;
 class Camera;
 class TextCache;
 
@@ -54,9 +56,16 @@ struct DrawContext {
     float pixelScale = 1;                   // SDL pixels per screen point
     PixelRect viewport;                     // the screen's SDL pixels
     DrawStats* stats = nullptr;
+    RenderSystem* system = nullptr;  // the render system drawing this frame
     // A GPU renderer turns and scales textures itself; the software one is fed
     // pre-posed sprites that it only has to blit.
     bool accelerated = false;
+    // The software frame's own pixels when they can be reached (a software renderer drawing
+    // 1:1 into a surface): sprites, dots, translucent fills and ribbons are blended straight
+    // into them. Empty otherwise: everything goes through the SDL renderer.
+    SoftTarget target;
+    // Before writing into `target`: the SDL renderer's queued drawing lands first.
+    void syncTarget() const { SDL_RenderFlush(sdl); }
 
     bool visible(const PixelRect& r) const { return r.intersects(viewport); }
     bool cull(const PixelRect& r) const;  // true (and counted) when off screen

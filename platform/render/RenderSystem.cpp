@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/World.h"
 #include "platform/render/ArtManifest.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
 
@@ -37,10 +39,15 @@ std::string RenderSystem::defaultArtDir() {
 RenderSystem::RenderSystem(const std::string& artDir) : RenderSystem(ArtManifest::load(artDir)) {}
 
 RenderSystem::RenderSystem(ArtManifest art)
-    : art_(std::make_unique<ArtManifest>(std::move(art))),
-      textures_(std::make_unique<TextureCache>(*art_)),
-      text_(std::make_unique<TextCache>()) {
+    : art_(std::make_shared<ArtManifest>(std::move(art))),
+      textures_(std::make_shared<TextureCache>(*art_)),
+      text_(std::make_shared<TextCache>()) {
     setSortingLayers(defaultSortingLayers());
+}
+
+RenderSystem::RenderSystem(RenderSystem& other, Share)
+    : art_(other.art_), textures_(other.textures_), text_(other.text_), borrowed_(true) {
+    setSortingLayers(other.layers_);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -148,6 +155,15 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer) {
 void RenderSystem::clear(SDL_Renderer* renderer, const ScreenArea& area, bool wholeOutput,
                          bool software, std::uint32_t rgb) {
     SDL_Rect px{area.x, area.y, area.pixelWidth(), area.pixelHeight()};
+    if (ctx_ && ctx_->target) {
+        const SoftTarget& t = ctx_->target;
+        ctx_->syncTarget();
+        if (wholeOutput)
+            softClear(t, 0, 0, t.w, t.h, rgb);
+        else
+            softClear(t, px.x, px.y, px.w, px.h, rgb);
+        return;
+    }
     if (!software) {
         SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(rgb >> 16),
                                static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255);
@@ -178,6 +194,68 @@ void RenderSystem::clear(SDL_Renderer* renderer, const ScreenArea& area, bool wh
     }
 }
 
+namespace {
+
+// The pixels of a software renderer that draws 1:1 into a surface we can reach (a headless
+// canvas, or a window's surface), with its clip; empty otherwise.
+SoftTarget softwareTarget(SDL_Renderer* renderer) {
+    SoftTarget t;
+    SDL_Surface* s = HeadlessCanvas::surfaceOf(renderer);
+    if (!s) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer);
+        if (!window) return t;
+        s = SDL_GetWindowSurface(window);
+    }
+    if (!s || SDL_MUSTLOCK(s) || !s->pixels || s->format->BytesPerPixel != 4) return t;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+        s->format->format != SDL_PIXELFORMAT_RGB888)
+        return t;
+    if (SDL_GetRenderTarget(renderer)) return t;
+    int outW = 0, outH = 0, logW = 0, logH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    SDL_RenderGetLogicalSize(renderer, &logW, &logH);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer, &view);
+    if (outW != s->w || outH != s->h || (logW && (logW != outW || logH != outH)) || sx != 1 ||
+        sy != 1 || view.x != 0 || view.y != 0 || view.w != outW || view.h != outH)
+        return t;
+    t.pixels = static_cast<std::uint32_t*>(s->pixels);
+    t.pitch = s->pitch / 4;
+    t.w = s->w;
+    t.h = s->h;
+    t.clipX1 = t.w;
+    t.clipY1 = t.h;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        t.clipX0 = std::max(0, clip.x);
+        t.clipY0 = std::max(0, clip.y);
+        t.clipX1 = std::min(t.w, clip.x + clip.w);
+        t.clipY1 = std::min(t.h, clip.y + clip.h);
+    }
+    return t;
+}
+
+}  // namespace
+
+void RenderSystem::prepareArt(World& world, const Camera* camera, float pixelScale) {
+    if (borrowed_) return;
+    const Camera* main = Camera::main(world);
+    if (!main) main = camera;
+    if (!main) return;
+    textures_->setDensity(main->pixelsPerUnit() * pixelScale, pixelScale);
+    if (!textures_->preparing()) return;
+    // A slice per frame until play begins; then whatever is left, at once.
+    double until = 0;
+    if (!world.runActive() && prepareSlice_ > 0)
+        until = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count() +
+                prepareSlice_;
+    textures_->prepare(until);
+}
+
 void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea& area) {
     stats_ = {};
     if (!renderer || area.width <= 0 || area.height <= 0 || !(area.scale > 0)) return;
@@ -204,14 +282,23 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
 
     SDL_RendererInfo info{};
     bool gpu = SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+    if (!ctx_) ctx_ = std::make_unique<DrawContext>();
+    DrawContext& ctx = *ctx_;
+    ctx.sdl = renderer;
+    ctx.target = gpu ? SoftTarget{} : softwareTarget(renderer);
+
+    if (&world != playWorld_) {
+        playWorld_ = &world;
+        playStarted_ = drawnBefore_ = false;
+    }
+    const int svgBefore = textures_->rasterisations();
+    prepareArt(world, items.cameras.empty() ? nullptr : items.cameras.front().second, k);
     bool firstClears = !items.cameras.empty() &&
                        items.cameras.front().second->clearFlags == CameraClearFlags::SolidColor;
     if (!firstClears) clear(renderer, area, wholeOutput, !gpu, 0);
 
     DrawStats counts;
-    if (!ctx_) ctx_ = std::make_unique<DrawContext>();
-    DrawContext& ctx = *ctx_;
-    ctx.sdl = renderer;
+    ctx.system = this;
     ctx.textures = textures_.get();
     ctx.text = text_.get();
     ctx.art = art_.get();
@@ -245,7 +332,15 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     ctx.pixelsPerUnit = k;
     for (auto& item : items.screen) item.r->draw(ctx);
     ctx.stats = nullptr;
+    ctx.target = {};
     if (!wholeOutput) SDL_RenderSetClipRect(renderer, nullptr);
+
+    // What this frame had to rasterise, once the world's play has begun.
+    if (world.runActive()) playStarted_ = true;
+    if (playStarted_)
+        world.counters().add(kSvgInPlayTally,
+                             drawnBefore_ ? textures_->rasterisations() - svgBefore : 0);
+    drawnBefore_ = true;
 
     stats_.cameras = static_cast<int>(items.cameras.size());
     stats_.drawn = counts.drawn;

@@ -56,6 +56,11 @@ class RenderSystem {
     // Loads the art manifest of `artDir` (throws DataError when it is broken).
     explicit RenderSystem(const std::string& artDir = defaultArtDir());
     explicit RenderSystem(ArtManifest art);
+    // Draws with the art, textures and texts of `other` (a world drawn inside another's frame,
+    // on the same renderer): what one has rasterised the other never does again, and `other`
+    // alone paces the preparation of the art.
+    enum class Share { Caches };
+    RenderSystem(RenderSystem& other, Share);
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -88,6 +93,19 @@ class RenderSystem {
     std::vector<Renderer*> worldDrawOrder(World& world) const;
     std::vector<Renderer*> screenDrawOrder(World& world) const;
 
+    // The world tally (Counters) of SVG rasterisations made while drawing after the world's
+    // first run started. The art list is rasterised once, before: in the first frame drawn, or
+    // (setPrepareSlice) a few milliseconds of it in each frame from the first one on (the
+    // loading screen, the title) and all that is left at once when a run starts; again only if
+    // the pixel density grows. The first
+    // frame a render system draws of a world already in play (a one-off screenshot) is not
+    // play; every later one is.
+    static constexpr double kPrepareSecondsPerFrame = 0.006;
+    // The slice of each frame given to that (0, the default: the whole list in the first frame;
+    // the window's view takes kPrepareSecondsPerFrame).
+    void setPrepareSlice(double seconds) { prepareSlice_ = seconds; }
+    static constexpr const char* kSvgInPlayTally = "svg_rasterised_in_play";
+
     struct FrameStats {
         int cameras = 0;
         int drawn = 0;   // draw calls that reached the screen
@@ -105,9 +123,16 @@ class RenderSystem {
     void clear(SDL_Renderer* renderer, const ScreenArea& area, bool wholeOutput, bool software,
                std::uint32_t rgb);
 
-    std::unique_ptr<ArtManifest> art_;
-    std::unique_ptr<TextureCache> textures_;
-    std::unique_ptr<TextCache> text_;
+    void prepareArt(World& world, const Camera* camera, float pixelScale);
+
+    std::shared_ptr<ArtManifest> art_;
+    std::shared_ptr<TextureCache> textures_;
+    std::shared_ptr<TextCache> text_;
+    const World* playWorld_ = nullptr;  // the world last drawn, and whether its play began
+    bool playStarted_ = false;
+    bool drawnBefore_ = false;  // a frame of that world was drawn before (a live view)
+    bool borrowed_ = false;     // the caches are another system's, which prepares them
+    double prepareSlice_ = 0;
     std::unique_ptr<DrawContext> ctx_;      // kept between frames: its scratch buffers
     std::unique_ptr<Collected> collected_;  // the same
     std::vector<std::string> layers_;

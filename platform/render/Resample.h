@@ -5,6 +5,8 @@
 // rendering fast; it depends only on its inputs, so output stays deterministic.
 struct SDL_Surface;
 
+#include "platform/render/SoftBlit.h"
+
 namespace cc {
 
 struct SpritePose {
@@ -21,5 +23,11 @@ void resampledSize(const SpritePose& pose, int& w, int& h);
 // width x height, mirrored, then turned by `angle` about its centre, which sits
 // at the centre of the result. Null when out of memory.
 SDL_Surface* resampleSprite(SDL_Surface* src, const SpritePose& pose);
+// The same, premultiplied, for blending straight into a software frame.
+SoftImage resampleSpriteSoft(SDL_Surface* src, const SpritePose& pose);
+
+// A new ARGB8888 surface of w x h holding `src` (32-bit, straight alpha) made smaller with an
+// area filter: each pixel is the mean of the part of `src` it covers. Null when out of memory.
+SDL_Surface* resizeArea(SDL_Surface* src, int w, int h);
 
 }  // namespace cc

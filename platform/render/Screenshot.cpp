@@ -1,7 +1,10 @@
 #include "platform/render/Screenshot.h"
 
 #include <SDL.h>
+
 #include <SDL_image.h>
+#include <mutex>
+#include <vector>
 
 #include <string_view>
 
@@ -116,6 +119,29 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& pngPath, const SD
     return save(renderer, pngPath, &area);
 }
 
+namespace {
+
+// The live canvases (renderer -> surface): SDL offers no way back from a software renderer to
+// its surface.
+struct Canvases {
+    std::mutex lock;
+    std::vector<std::pair<SDL_Renderer*, SDL_Surface*>> live;
+};
+Canvases& canvases() {
+    static Canvases c;
+    return c;
+}
+
+}  // namespace
+
+SDL_Surface* HeadlessCanvas::surfaceOf(SDL_Renderer* renderer) {
+    Canvases& c = canvases();
+    std::lock_guard<std::mutex> hold(c.lock);
+    for (auto& [r, s] : c.live)
+        if (r == renderer) return s;
+    return nullptr;
+}
+
 HeadlessCanvas::HeadlessCanvas(int width, int height) : width_(width), height_(height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
@@ -123,10 +149,21 @@ HeadlessCanvas::HeadlessCanvas(int width, int height) : width_(width), height_(h
         return;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) error_ = SDL_GetError();
+    if (!renderer_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    Canvases& c = canvases();
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.live.emplace_back(renderer_, surface_);
 }
 
 HeadlessCanvas::~HeadlessCanvas() {
+    if (renderer_) {
+        Canvases& c = canvases();
+        std::lock_guard<std::mutex> hold(c.lock);
+        std::erase_if(c.live, [&](const auto& e) { return e.first == renderer_; });
+    }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }

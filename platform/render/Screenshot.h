@@ -42,6 +42,11 @@ class HeadlessCanvas {
     // Every pixel, RGB, top row first.
     std::vector<std::uint8_t> rgb() const;
     bool savePng(const std::string& path) const { return SaveScreenshot(renderer_, path); }
+    SDL_Surface* surface() const { return surface_; }
+
+    // The surface a live canvas's renderer draws into (null for any other renderer): lets the
+    // render system blend straight into a canvas it is handed only the renderer of.
+    static SDL_Surface* surfaceOf(SDL_Renderer* renderer);
 
   private:
     int width_, height_;

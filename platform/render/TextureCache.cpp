@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -54,22 +55,31 @@ void TextureCache::bind(SDL_Renderer* renderer) {
 void TextureCache::release() {
     auto drop = [](Texture& t) {
         if (t.tex) SDL_DestroyTexture(t.tex);
-        t = {};
+        t.tex = nullptr;
     };
     for (auto& item : poses_) drop(item.t);
+    for (auto& [name, e] : sprites_)
+        for (auto& r : e.rasters) drop(r.t);
+    for (auto& [d, dot] : dots_) drop(dot.t);
+    drop(placeholder_);
+    placeholder_ = {};
+    drop(strip_);
+    strip_ = {};
+}
+
+void TextureCache::freeSurfaces() {
     poses_.clear();
     poseIndex_.clear();
     poseBytes_ = 0;
-    for (auto& [name, e] : sprites_)
-        for (auto& r : e.rasters) {
-            drop(r.t);
-            SDL_FreeSurface(r.surface);
-        }
+    for (auto& [name, e] : sprites_) {
+        for (auto& r : e.rasters) SDL_FreeSurface(r.surface);
+        if (e.master) SDL_FreeSurface(e.master);
+    }
     sprites_.clear();
-    for (auto& [d, t] : dots_) drop(t);
     dots_.clear();
-    drop(placeholder_);
-    drop(strip_);
+    preparedPpu_ = preparedScale_ = 0;
+    toPrepare_.clear();
+    nextToPrepare_ = 0;
 }
 
 Texture TextureCache::upload(SDL_Surface* s, bool free) {
@@ -111,21 +121,106 @@ bool TextureCache::isMissing(const std::string& name) {
     return entry(name).missing;
 }
 
+void TextureCache::sizeFor(const ArtSprite& s, int bucket, int& w, int& h) const {
+    float aw = s.size.x >= s.size.y ? 1.f : s.size.x / s.size.y;
+    float ah = s.size.y >= s.size.x ? 1.f : s.size.y / s.size.x;
+    w = std::max(1, static_cast<int>(std::lround(bucket * aw)));
+    h = std::max(1, static_cast<int>(std::lround(bucket * ah)));
+}
+
 TextureCache::Raster* TextureCache::raster(const std::string& name, Entry& e, int bucket) {
     for (auto& r : e.rasters)
         if (r.bucket == bucket) return &r;
     const ArtSprite* s = art_.find(name);
-    float aw = s->size.x >= s->size.y ? 1.f : s->size.x / s->size.y;
-    float ah = s->size.y >= s->size.x ? 1.f : s->size.y / s->size.x;
-    int w = std::max(1, static_cast<int>(std::lround(bucket * aw)));
-    int h = std::max(1, static_cast<int>(std::lround(bucket * ah)));
-    SDL_Surface* argb = loadSvg(name, w, h);
+    int w, h;
+    sizeFor(*s, bucket, w, h);
+    SDL_Surface* argb = nullptr;
+    // Drawn before its turn in the preparation (or at a new density): its master now.
+    if (preparedPpu_ > 0 &&
+        (!e.master || e.masterBucket < masterBucketFor(name, preparedPpu_, preparedScale_)))
+        makeMaster(name, e);
+    if (e.missing) return nullptr;
+    if (e.master && bucket == e.masterBucket) {
+        argb = e.master;
+        ++argb->refcount;
+    } else if (e.master) {
+        // From the master: an area filter going down, bilinear going up.
+        argb = bucket < e.masterBucket
+                   ? resizeArea(e.master, w, h)
+                   : resampleSprite(e.master, SpritePose{w, h, 0, false, false});
+    } else {
+        argb = loadSvg(name, w, h);
+    }
     if (!argb) {
         e.missing = true;
         return nullptr;
     }
     e.rasters.push_back({bucket, argb, {}});
     return &e.rasters.back();
+}
+
+int TextureCache::masterBucketFor(const std::string& name, float pixelsPerUnit,
+                                  float pixelScale) const {
+    const ArtSprite* s = art_.find(name);
+    if (!s) return 0;
+    const float natural = std::max(s->size.x, s->size.y) * pixelsPerUnit;
+    const float largest = std::max(natural, std::min(natural * 4, 512 * pixelScale));
+    return bucketFor(largest);
+}
+
+void TextureCache::setDensity(float pixelsPerUnit, float pixelScale) {
+    if (!(pixelsPerUnit > 0) || !(pixelScale > 0)) return;
+    if (preparedPpu_ > 0 && pixelsPerUnit <= preparedPpu_ * 1.001f &&
+        pixelScale <= preparedScale_ * 1.001f)
+        return;
+    preparedPpu_ = std::max(pixelsPerUnit, preparedPpu_);
+    preparedScale_ = std::max(pixelScale, preparedScale_);
+    toPrepare_.clear();
+    nextToPrepare_ = 0;
+    for (const auto& [name, s] : art_.sprites()) toPrepare_.push_back(name);
+    std::sort(toPrepare_.begin(), toPrepare_.end());
+}
+
+bool TextureCache::makeMaster(const std::string& name, Entry& e) {
+    if (e.missing || preparedPpu_ <= 0) return false;
+    const int bucket = masterBucketFor(name, preparedPpu_, preparedScale_);
+    if (e.master && e.masterBucket >= bucket) return true;
+    int w, h;
+    sizeFor(*art_.find(name), bucket, w, h);
+    SDL_Surface* m = loadSvg(name, w, h);
+    if (!m) {
+        e.missing = true;
+        return false;
+    }
+    if (e.master) SDL_FreeSurface(e.master);
+    e.master = m;
+    e.masterBucket = bucket;
+    return true;
+}
+
+int TextureCache::prepare(double untilSeconds) {
+    const int before = rasterisations_;
+    auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    while (preparing()) {
+        const std::string& name = toPrepare_[nextToPrepare_++];
+        makeMaster(name, entry(name));
+        if (untilSeconds > 0 && now() >= untilSeconds) break;
+    }
+    return rasterisations_ - before;
+}
+
+size_t TextureCache::rasterBytes() const {
+    size_t n = 0;
+    auto bytes = [](const SDL_Surface* s) { return static_cast<size_t>(s->pitch) * s->h; };
+    for (const auto& [name, e] : sprites_) {
+        if (e.master) n += bytes(e.master);
+        for (const auto& r : e.rasters)
+            if (r.surface != e.master) n += bytes(r.surface);
+    }
+    return n;
 }
 
 SDL_Surface* TextureCache::loadSvg(const std::string& name, int w, int h) {
@@ -189,29 +284,44 @@ Texture TextureCache::sprite(const std::string& name, float longSidePx) {
     return r->t;
 }
 
-Texture TextureCache::posed(const std::string& name, float longSidePx, const SpritePose& pose) {
+Texture TextureCache::posed(const std::string& name, float longSidePx, const SpritePose& pose,
+                            bool withTexture) {
     Entry& e = entry(name);
     if (e.missing) return {};
     int bucket = bucketFor(longSidePx);
     PoseKey key{&e, bucket, pose};
+    PoseItem* item = nullptr;
     if (auto it = poseIndex_.find(key); it != poseIndex_.end()) {
         poses_.splice(poses_.begin(), poses_, it->second);
-        return it->second->t;
+        item = &*it->second;
+    } else {
+        Raster* r = raster(name, e, bucket);
+        if (!r) return {};
+        ++poseMisses_;
+        auto soft = std::make_unique<SoftImage>(resampleSpriteSoft(r->surface, pose));
+        const size_t bytes = soft->bytes();
+        poses_.push_front({key, std::move(soft), {}, bytes});
+        poseIndex_[key] = poses_.begin();
+        poseBytes_ += bytes;
+        item = &poses_.front();
     }
-    Raster* r = raster(name, e, bucket);
-    if (!r) return {};
-    ++poseMisses_;
-    SDL_Surface* s = resampleSprite(r->surface, pose);
-    size_t bytes = s ? static_cast<size_t>(s->w) * s->h * 4 : 0;
-    Texture t = upload(s, true);
-    poses_.push_front({key, t, bytes});
-    poseIndex_[key] = poses_.begin();
-    poseBytes_ += bytes;
+    if (withTexture && !item->t.tex) {
+        if (SDL_Surface* s = item->soft->toSurface()) {
+            item->t = upload(s, true);
+            poseBytes_ += static_cast<size_t>(item->t.w) * item->t.h * 4;
+            item->bytes += static_cast<size_t>(item->t.w) * item->t.h * 4;
+        }
+    }
+    Texture t = item->t;
+    t.w = item->soft->w;
+    t.h = item->soft->h;
+    t.soft = item->soft.get();
     trimPoses();
     return t;
 }
 
 void TextureCache::trimPoses() {
+    // The newest pose (the one just returned) always stays.
     while (poseBytes_ > kPoseBudgetBytes && poses_.size() > 1) {
         PoseItem& old = poses_.back();
         if (old.t.tex) SDL_DestroyTexture(old.t.tex);
@@ -223,19 +333,30 @@ void TextureCache::trimPoses() {
 
 Texture TextureCache::dot(float diameterPx) {
     int d = std::clamp(static_cast<int>(std::lround(diameterPx)), 1, kMaxBucket);
-    if (auto it = dots_.find(d); it != dots_.end()) return it->second;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return {};
-    float r = d * 0.5f;
-    for (int y = 0; y < d; ++y)
-        for (int x = 0; x < d; ++x) {
-            float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
-            float d2 = dx * dx + dy * dy;
-            float a = d2 >= 1 ? 0.f : (1 - d2) * (1 - d2);
-            auto alpha = static_cast<std::uint32_t>(std::lround(a * 255));
-            *pixelAt(s, x, y) = (alpha << 24) | 0x00FFFFFFu;
-        }
-    return dots_[d] = upload(s, true);
+    auto it = dots_.find(d);
+    if (it == dots_.end()) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return {};
+        float r = d * 0.5f;
+        for (int y = 0; y < d; ++y)
+            for (int x = 0; x < d; ++x) {
+                float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+                float d2 = dx * dx + dy * dy;
+                float a = d2 >= 1 ? 0.f : (1 - d2) * (1 - d2);
+                auto alpha = static_cast<std::uint32_t>(std::lround(a * 255));
+                *pixelAt(s, x, y) = (alpha << 24) | 0x00FFFFFFu;
+            }
+        Dot dot;
+        dot.soft = SoftImage::fromSurface(s);
+        dot.t = upload(s, true);
+        it = dots_.emplace(d, std::move(dot)).first;
+    } else if (!it->second.t.tex && renderer_) {
+        if (SDL_Surface* s = it->second.soft.toSurface()) it->second.t = upload(s, true);
+    }
+    Texture t = it->second.t;
+    t.w = t.h = d;
+    t.soft = &it->second.soft;
+    return t;
 }
 
 Texture TextureCache::solidStrip(std::uint32_t rgb, int width) {

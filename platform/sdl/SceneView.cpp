@@ -10,7 +10,10 @@ namespace cc {
 
 SceneView::SceneView() : SceneView(std::make_unique<RenderSystem>()) {}
 
-SceneView::SceneView(std::unique_ptr<RenderSystem> render) : render_(std::move(render)) {}
+SceneView::SceneView(std::unique_ptr<RenderSystem> render) : render_(std::move(render)) {
+    // The art list is rasterised a slice per frame while the loading screen and the title show.
+    render_->setPrepareSlice(RenderSystem::kPrepareSecondsPerFrame);
+}
 
 SceneView::~SceneView() = default;
 

@@ -1,0 +1,236 @@
+#include "platform/render/SoftBlit.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace cc {
+
+// The loops below are written to be vectorised (bytes widened to 16-bit lanes); GCC does that
+// from -O3 on, so this file asks for it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
+namespace {
+
+constexpr int kChunk = 256;  // pixels per pass through the scratch arrays
+
+// x * y / 255, rounded, exact for bytes.
+inline std::uint8_t mulDiv255(std::uint32_t x, std::uint32_t y) {
+    const std::uint16_t t = static_cast<std::uint16_t>(x * y + 128);
+    return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+}
+
+inline std::uint8_t mul255(int a, int b) {
+    return mulDiv255(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+}
+
+// Premultiplied `s` over `d`, n pixels (n <= kChunk).
+void overChunk(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    alignas(16) std::uint32_t keep[kChunk];  // 255 - source alpha, in every byte of the pixel
+    for (int i = 0; i < n; ++i) keep[i] = (255u - (s[i] >> 24)) * 0x01010101u;
+    auto* d8 = reinterpret_cast<std::uint8_t*>(d);
+    const auto* s8 = reinterpret_cast<const std::uint8_t*>(s);
+    const auto* k8 = reinterpret_cast<const std::uint8_t*>(keep);
+    for (int j = 0; j < 4 * n; ++j)
+        d8[j] = static_cast<std::uint8_t>(s8[j] + mulDiv255(d8[j], k8[j]));
+}
+
+// Every byte of n pixels times the factor of its channel, from a 4-byte pattern.
+void scaleChunk(std::uint32_t* __restrict out, const std::uint32_t* __restrict s, int n,
+                std::uint32_t pattern) {
+    alignas(16) std::uint32_t k[kChunk];
+    for (int i = 0; i < n; ++i) k[i] = pattern;
+    auto* o8 = reinterpret_cast<std::uint8_t*>(out);
+    const auto* s8 = reinterpret_cast<const std::uint8_t*>(s);
+    const auto* k8 = reinterpret_cast<const std::uint8_t*>(k);
+    for (int j = 0; j < 4 * n; ++j) o8[j] = mulDiv255(s8[j], k8[j]);
+}
+
+void addChunk(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
+    auto* d8 = reinterpret_cast<std::uint8_t*>(d);
+    const auto* s8 = reinterpret_cast<const std::uint8_t*>(s);
+    for (int j = 0; j < 4 * n; ++j) {
+        const unsigned v = d8[j] + s8[j];
+        d8[j] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+    }
+}
+
+// A premultiplied colour (`s8`: kChunk copies) over n pixels, keeping `keep` / 255 of them.
+void fillChunk(std::uint32_t* __restrict d, const std::uint8_t* __restrict s8, int n,
+               std::uint8_t keep) {
+    auto* d8 = reinterpret_cast<std::uint8_t*>(d);
+    for (int j = 0; j < 4 * n; ++j)
+        d8[j] = static_cast<std::uint8_t>(s8[j] + mulDiv255(d8[j], keep));
+}
+
+// One run of a blit: tinted by `pattern` (bytes B, G, R, A factors) unless `white`.
+void blendRun(std::uint32_t* d, const std::uint32_t* s, int n, bool white, std::uint32_t pattern,
+              bool additive) {
+    alignas(16) std::uint32_t tinted[kChunk];
+    for (int base = 0; base < n; base += kChunk) {
+        const int m = std::min(kChunk, n - base);
+        const std::uint32_t* src = s + base;
+        if (!white) {
+            scaleChunk(tinted, src, m, pattern);
+            src = tinted;
+        }
+        if (additive)
+            addChunk(d + base, src, m);
+        else
+            overChunk(d + base, src, m);
+    }
+}
+
+// A pixel's premultiplied copy of a straight-alpha one.
+inline std::uint32_t premultiply(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    return (a << 24) | (std::uint32_t{mulDiv255((p >> 16) & 0xFFu, a)} << 16) |
+           (std::uint32_t{mulDiv255((p >> 8) & 0xFFu, a)} << 8) | mulDiv255(p & 0xFFu, a);
+}
+
+}  // namespace
+
+void SoftImage::index() {
+    runs.clear();
+    rowRuns.assign(static_cast<size_t>(h) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        rowRuns[static_cast<size_t>(y)] = static_cast<std::uint32_t>(runs.size());
+        const std::uint32_t* row = pixels.data() + static_cast<size_t>(y) * w;
+        int x = 0;
+        while (x < w) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = a == 255;
+            int e = x + 1;
+            while (e < w && (row[e] >> 24) != 0 && ((row[e] >> 24) == 255) == opaque &&
+                   e - x < 0xFFFF)
+                ++e;
+            runs.push_back(
+                {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(e - x), opaque});
+            x = e;
+        }
+    }
+    rowRuns[static_cast<size_t>(h)] = static_cast<std::uint32_t>(runs.size());
+}
+
+SoftImage SoftImage::fromSurface(SDL_Surface* s) {
+    SoftImage img;
+    if (!s) return img;
+    img.w = s->w;
+    img.h = s->h;
+    img.pixels.resize(static_cast<size_t>(img.w) * img.h);
+    for (int y = 0; y < img.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        std::uint32_t* out = img.pixels.data() + static_cast<size_t>(y) * img.w;
+        for (int x = 0; x < img.w; ++x) {
+            out[x] = premultiply(row[x]);
+        }
+    }
+    img.index();
+    return img;
+}
+
+SDL_Surface* SoftImage::toSurface() const {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        const std::uint32_t* in = pixels.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = in[x], a = p >> 24;
+            if (a == 0 || a == 255) {
+                row[x] = a ? p : 0;
+                continue;
+            }
+            auto un = [&](int shift) {
+                return std::min<std::uint32_t>(255, (((p >> shift) & 0xFFu) * 255 + a / 2) / a)
+                       << shift;
+            };
+            row[x] = (a << 24) | un(16) | un(8) | un(0);
+        }
+    }
+    return s;
+}
+
+void softBlit(const SoftTarget& t, const SoftImage& img, int x, int y, SoftTint tint,
+              bool additive) {
+    if (!t || tint.a == 0) return;
+    const int y0 = std::max(y, t.clipY0), y1 = std::min(y + img.h, t.clipY1);
+    const int cx0 = t.clipX0 - x, cx1 = t.clipX1 - x;  // the clip in image columns
+    if (y0 >= y1 || cx0 >= img.w || cx1 <= 0) return;
+    const bool white = tint.white();
+    // Premultiplied tint: colour times alpha for B, G, R, the alpha itself for A.
+    const std::uint32_t pattern =
+        (std::uint32_t{tint.a} << 24) | (std::uint32_t{mul255(tint.r, tint.a)} << 16) |
+        (std::uint32_t{mul255(tint.g, tint.a)} << 8) | mul255(tint.b, tint.a);
+    for (int row = y0; row < y1; ++row) {
+        const int iy = row - y;
+        const std::uint32_t* src = img.pixels.data() + static_cast<size_t>(iy) * img.w;
+        std::uint32_t* dst = t.pixels + static_cast<size_t>(row) * t.pitch + x;
+        for (std::uint32_t r = img.rowRuns[static_cast<size_t>(iy)],
+                           e = img.rowRuns[static_cast<size_t>(iy) + 1];
+             r < e; ++r) {
+            const SoftImage::Run& run = img.runs[r];
+            const int a = std::max<int>(run.x, cx0);
+            const int b = std::min<int>(run.x + run.length, cx1);
+            if (a >= b) continue;
+            if (white && run.opaque && !additive)
+                std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
+            else
+                blendRun(dst + a, src + a, b - a, white, pattern, additive);
+        }
+    }
+}
+
+void softFill(const SoftTarget& t, const SDL_Rect* rects, int count, SoftTint c) {
+    if (!t || c.a == 0 || count <= 0) return;
+    const std::uint32_t s = (std::uint32_t{c.a} << 24) | (std::uint32_t{mul255(c.r, c.a)} << 16) |
+                            (std::uint32_t{mul255(c.g, c.a)} << 8) | mul255(c.b, c.a);
+    const std::uint8_t keep = static_cast<std::uint8_t>(255 - c.a);
+    alignas(16) std::uint32_t colour[kChunk];
+    int widest = 0;  // copies of the colour made so far
+    const auto* s8 = reinterpret_cast<const std::uint8_t*>(colour);
+    for (int k = 0; k < count; ++k) {
+        const SDL_Rect& r = rects[k];
+        const int x0 = std::max(r.x, t.clipX0), x1 = std::min(r.x + r.w, t.clipX1);
+        const int y0 = std::max(r.y, t.clipY0), y1 = std::min(r.y + r.h, t.clipY1);
+        if (x0 >= x1 || y0 >= y1) continue;
+        if (c.a < 255 && x1 - x0 > widest) {
+            const int n = std::min(kChunk, x1 - x0);
+            for (int i = widest; i < n; ++i) colour[i] = s;
+            widest = n;
+        }
+        for (int row = y0; row < y1; ++row) {
+            std::uint32_t* d = t.pixels + static_cast<size_t>(row) * t.pitch;
+            if (c.a == 255) {
+                std::fill(d + x0, d + x1, s);
+                continue;
+            }
+            for (int base = x0; base < x1; base += kChunk)
+                fillChunk(d + base, s8, std::min(kChunk, x1 - base), keep);
+        }
+    }
+}
+
+void softFill(const SoftTarget& t, int x, int y, int w, int h, SoftTint c) {
+    const SDL_Rect r{x, y, w, h};
+    softFill(t, &r, 1, c);
+}
+
+void softClear(const SoftTarget& t, int x, int y, int w, int h, std::uint32_t rgb) {
+    softFill(t, x, y, w, h,
+             {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+              static_cast<std::uint8_t>(rgb), 255});
+}
+
+}  // namespace cc
