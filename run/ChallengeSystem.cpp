@@ -7,6 +7,7 @@
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
+#include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "progression/StatisticManager.h"
@@ -77,6 +78,15 @@ Routine ChallengeSystem::CacheRoutine() {
         for (int i = 0; i < kPadCount; ++i) {
             depot.CacheInstance(kPadCacheKey, *PadBetweenChallengesObj, false);
             loadingPercentage += step;
+        }
+    }
+    // Every entry's template is read now, in this same loading frame: reading the file is a
+    // good part of an entry's first showing in play. A file that cannot be read is reported
+    // when it is first drawn, as before.
+    for (const ChallengeInfo& info : ChallengePrefabNames) {
+        try {
+            Resources::shared().LoadPrefab(kChallengeFolder + info.m_filename);
+        } catch (const DataError&) {
         }
     }
     depot.DisableAll(kChallengeCacheKey);
