@@ -52,6 +52,8 @@ class FramePool {
             l.head[k] = b;
             return;
         }
+#else
+        (void)n;
 #endif
         ::operator delete(p);
     }
