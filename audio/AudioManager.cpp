@@ -76,6 +76,7 @@ void AudioManager::Awake() {
         return;
     }
     gameObject().root().setKeepAlive(true);
+    m_allAudioFades.reserve(64);  // fades running at once: room made now, none made in play
     MenuAudio::Register(*this);
     // Its own stream, seeded from the world's seed without drawing from the game's streams.
     random_.reseed(world().effectsRandom().state() ^ 0x5eed50a4d0ull);

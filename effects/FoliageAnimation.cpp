@@ -29,6 +29,16 @@ void FoliageAnimation::Fields(FieldList<FoliageAnimation>& f) {
         .add("m_vertexNormals", &F::m_vertexNormals);
 }
 
+void FoliageAnimation::Reserve() {
+    // Set-up copies the mesh into these: room for it now.
+    const MeshFilter* mesh = gameObject().GetComponent<MeshFilter>();
+    if (!mesh) return;
+    const size_t n = mesh->vertices.size();
+    for (auto* v : {&verts_ref, &verts, &vertNormals}) v->reserve(n);
+    verts_time.reserve(n);
+    verts_speed.reserve(n);
+}
+
 void FoliageAnimation::Start() {
     StartCoroutine(SetUp());
 }

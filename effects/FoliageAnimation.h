@@ -41,6 +41,7 @@ class FoliageAnimation : public Component {
 
     static void Fields(FieldList<FoliageAnimation>& f);
 
+    void Reserve() override;
     void Start() override;
     void Update() override;
 

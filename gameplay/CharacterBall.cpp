@@ -133,6 +133,13 @@ void CharacterBall::Fields(FieldList<CharacterBall>& f) {
 
 // --- First activation.
 
+void CharacterBall::Reserve() {
+    // The zones and colliders the ball is in at once: a handful.
+    m_overlapsNow.reserve(kReservedZones);
+    m_releaseZones.reserve(kReservedZones);
+    m_windPushedBy.reserve(kReservedZones);
+}
+
 void CharacterBall::Awake() {
     MonoSingleton::Awake();
     m_levelStarted = false;

@@ -182,6 +182,7 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     void ForgetZone(const Barrel& barrel);
 
     // --- Engine hooks.
+    void Reserve() override;
     void Awake() override;
     void FixedUpdate() override;
     void Update() override;
@@ -208,6 +209,7 @@ class CharacterBall : public MonoSingleton<CharacterBall> {
     // Colliders touching the ball's own collider where it is now (a kept list, valid until the
     // next call).
     const std::vector<Collider2D*>& OverlapsNow();
+    static constexpr size_t kReservedZones = 32;
     std::vector<Collider2D*> m_overlapsNow;
     bool OverlapsZoneOf(const Barrel& barrel, const std::vector<Collider2D*>& overlaps) const;
     // At a fire or drop: every barrel whose zone holds the ball now.

@@ -13,8 +13,11 @@ namespace cc {
 
 void Collectible_Coin::OnSpawn() {
     Collectible::OnSpawn();
-    const std::vector<GameObject*> children = gameObject().children();
-    for (GameObject* child : children) child->SetActive(true);
+    // Listed first (held weakly, in the world's kept list): switching one on may reshape the tree.
+    auto lease = world().scratchObjects().take();
+    for (GameObject* child : gameObject().children()) lease.list.emplace_back(child);
+    for (const Ref<GameObject>& child : lease.list)
+        if (child) child->SetActive(true);
 }
 
 void Collectible_Coin::Collect() {

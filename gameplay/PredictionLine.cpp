@@ -11,9 +11,10 @@ namespace cc {
 CC_COMPONENT(PredictionLine)
 
 namespace {
-constexpr float kSimSteps = 60;   // simulation steps per second of flight
-constexpr int kPointEvery = 4;    // a point every 4 steps
-constexpr int kMaxSteps = 36000;  // ten minutes of flight: a line that never gets anywhere
+constexpr float kSimSteps = 60;          // simulation steps per second of flight
+constexpr int kPointEvery = 4;           // a point every 4 steps
+constexpr int kMaxSteps = 36000;         // ten minutes of flight: a line that never gets anywhere
+constexpr size_t kReservedPoints = 128;  // a long shot's arc
 }  // namespace
 
 void PredictionLine::Fields(FieldList<PredictionLine>& f) {
@@ -35,6 +36,18 @@ void PredictionLine::Awake() {
         else
             m_renderer = gameObject().GetComponentInChildren<Renderer>(true);
     }
+}
+
+void PredictionLine::Reserve() {
+    // The renderers Awake will find (without keeping them: that is Awake's business): room for
+    // the scrolled offset and a usual arc.
+    LineRenderer* line = m_lineRenderer ? m_lineRenderer.get()
+                                        : gameObject().GetComponentInChildren<LineRenderer>(true);
+    Renderer* renderer = m_renderer ? m_renderer.get()
+                         : line     ? line
+                                    : gameObject().GetComponentInChildren<Renderer>(true);
+    if (renderer) renderer->material().reserve(0, 1);
+    if (line) line->positions.reserve(kReservedPoints);
 }
 
 void PredictionLine::SetupDistance(float forceAmount, float dist, GameObject* target) {

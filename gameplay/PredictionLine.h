@@ -40,6 +40,7 @@ class PredictionLine : public Component {
     static void SimulateArc(Vec3 origin, Vec2 dir, float force, float distance, Vec2 gravity,
                             std::vector<Vec3>& points);
 
+    void Reserve() override;
     void Awake() override;
     void Update() override;
 };

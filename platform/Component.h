@@ -65,6 +65,13 @@ class Component : public Lifetime {
     void StopCoroutine(const RoutineHandle& handle);
     void StopAllCoroutines();
 
+    // Makes up front the storage the component will use in play (lists it fills, pools it
+    // draws from), so that switching it on later and playing allocate nothing. Called once,
+    // when its object joins the scene (a made tree: every component, switched off or not,
+    // after all fields and references are set; before any Awake). Must not change the game's
+    // state: no random draws, no hooks of other components.
+    virtual void Reserve() {}
+
     // Lifecycle hooks.
     virtual void Awake() {}
     virtual void OnEnable() {}

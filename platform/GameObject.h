@@ -126,6 +126,20 @@ class GameObject : public Lifetime {
         collectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same components in the same order, handed to `f` (no list is made). `f` returns
+    // false to stop the walk; the result is false when it stopped. `f` must not change the
+    // hierarchy (collect into a Scratch list first when it does).
+    template <class T, class F>
+    bool EachComponentInChildren(bool includeInactive, F&& f) const {
+        if (!includeInactive && !activeInHierarchy_) return true;
+        for (auto& c : components_)
+            if (!c->destroying_)
+                if (T* t = c->template as<T>())
+                    if (!f(*t)) return false;
+        for (GameObject* ch : children_)
+            if (!ch->EachComponentInChildren<T>(includeInactive, f)) return false;
+        return true;
+    }
     // This object first, then each parent up to the root.
     template <class T>
     T* GetComponentInParent(bool includeInactive = true) const {

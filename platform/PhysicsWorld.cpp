@@ -71,12 +71,16 @@ struct PhysicsWorld::Impl : b2ContactListener {
     }
 
     // Map nodes of ended contacts, kept for the next new ones: a contact that begins in
-    // steady play reuses one rather than allocating.
+    // steady play reuses one rather than allocating. A first stock is made with the world.
     using RecordNode = std::map<ContactKey, ContactRecord>::node_type;
-    static constexpr size_t kSpareNodes = 256;
+    static constexpr size_t kSpareNodes = 256, kFirstStock = 64;
     std::vector<RecordNode> spare = [] {
         std::vector<RecordNode> v;
         v.reserve(kSpareNodes);
+        std::map<ContactKey, ContactRecord> made;
+        for (std::uint64_t i = 0; i < kFirstStock; ++i)
+            made.emplace(ContactKey{i, i + 1}, ContactRecord{});
+        while (!made.empty()) v.push_back(made.extract(made.begin()));
         return v;
     }();
 

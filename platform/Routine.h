@@ -40,6 +40,10 @@ class Routine {
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        static void* operator new(std::size_t n) { return coro::FramePool::allocate(n); }
+        static void operator delete(void* p, std::size_t n) noexcept {
+            coro::FramePool::release(p, n);
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

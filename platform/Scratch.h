@@ -33,6 +33,12 @@ class Scratch {
         std::vector<T>& list;
     };
 
+    // Room for `capacity` entries in each of the first `depth` nested lists.
+    void reserve(std::size_t depth, std::size_t capacity) {
+        while (pool_.size() < depth) pool_.emplace_back();
+        for (std::size_t i = 0; i < depth; ++i) pool_[i].reserve(capacity);
+    }
+
     Lease take() {
         if (depth_ == pool_.size()) pool_.emplace_back();  // a deque keeps the others in place
         return Lease(*this);

@@ -17,6 +17,11 @@ constexpr double kTimeEpsilon = 1e-7;
 
 World::World(std::uint64_t seed) : random_(seed), effectsRandom_(seed ^ 0x9e3779b97f4a7c15ull) {
     physics_ = std::make_unique<PhysicsWorld>(*this);
+    // Switching a whole chunk on or off walks a few hundred objects and components, nested a few
+    // calls deep (an OnEnable that switches on more).
+    scratchObjects_.reserve(4, 512);
+    scratchStack_.reserve(4, 512);
+    scratchComponents_.reserve(4, 512);
     g_live.push_back(this);
     g_current = this;
 }
@@ -109,7 +114,21 @@ void World::Attach(GameObject& root, GameObject* parent) {
     root.markPoseDirty();
     root.markHierarchyChanged();
     root.activeInHierarchy_ = false;
+    reserveTree(root);
     if (root.activeSelf_ && (!parent || parent->activeInHierarchy_)) activateTree(root);
+}
+
+void World::reserveTree(GameObject& root) {
+    auto stackLease = scratchStack_.take();
+    std::vector<GameObject*>& stack = stackLease.list;
+    stack.push_back(&root);
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->components_)
+            if (!c->destroying_) c->Reserve();
+        for (GameObject* ch : o->children_) stack.push_back(ch);
+    }
 }
 
 void World::DiscardDetached(GameObject& root) {
@@ -129,7 +148,9 @@ void World::onComponentAdded(Component& c) {
     c.behaviourIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(&c);
     GameObject& o = c.gameObject();
-    if (!o.attached_ || !o.activeInHierarchy_) return;
+    if (!o.attached_) return;
+    c.Reserve();
+    if (!o.activeInHierarchy_) return;
     c.awoken_ = true;
     c.Awake();
     if (c.alive() && !c.destroying_ && c.enabled_ && o.activeInHierarchy_) enableComponent(c);
@@ -539,7 +560,7 @@ void World::Quit() {
 
 RoutineHandle World::startRoutine(Component& owner, Routine r) {
     if (!r.valid() || !owner.isActiveAndEnabled() || owner.destroying_) return {};
-    auto s = std::make_shared<RoutineState>();
+    auto s = std::allocate_shared<RoutineState>(coro::FramePool::Allocator<RoutineState>{});
     s->handle = r.release();
     s->owner = &owner;
     s->id = nextRoutineId_++;

@@ -150,6 +150,11 @@ class World {
     void stopRoutinesOf(const Component& owner);
     size_t runningRoutines() const;
 
+    // Working lists for frame code that walks objects or components (see platform/Scratch.h),
+    // shared by everything in this world; made with room for large chunks up front.
+    Scratch<Ref<Component>>& scratchComponents() { return scratchComponents_; }
+    Scratch<Ref<GameObject>>& scratchObjects() { return scratchObjects_; }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -157,6 +162,7 @@ class World {
     void registerObject(GameObject* obj);
     void onComponentAdded(Component& c);
     void activateTree(GameObject& root);
+    void reserveTree(GameObject& root);  // Component::Reserve below `root`
     void deactivateTree(GameObject& root);
     void enableComponent(Component& c);
     void disableComponent(Component& c);

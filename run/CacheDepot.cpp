@@ -23,6 +23,12 @@ std::vector<GameObject*> CacheDepot::CachedItems::FreeInstances() const {
     return out;
 }
 
+GameObject* CacheDepot::CachedItems::FirstFreeInstance() const {
+    for (const Ref<GameObject>& r : m_items)
+        if (GameObject* o = r.get(); o && !o->activeSelf()) return o;
+    return nullptr;
+}
+
 void CacheDepot::Start() {
     MonoSingleton::Start();
     KeepAliveOrDestroyDuplicate();
@@ -76,7 +82,8 @@ void CacheDepot::CreateItemList(const std::string& type, int count) {
 
 void CacheDepot::DisableAll(const std::string& type) {
     if (const CachedItems* list = GetCachedItemList(type))
-        for (GameObject* o : list->Instances()) o->SetActive(false);
+        for (size_t i = 0; i < list->m_items.size(); ++i)  // by index: a callback may add one
+            if (GameObject* o = list->m_items[i].get()) o->SetActive(false);
 }
 
 CacheDepot::CachedItems* CacheDepot::GetCachedItemList(const std::string& type) {

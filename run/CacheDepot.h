@@ -33,6 +33,8 @@ class CacheDepot : public MonoSingleton<CacheDepot> {
         std::vector<GameObject*> Instances() const;
         // Live instances that are switched off, in list order.
         std::vector<GameObject*> FreeInstances() const;
+        // The first of those, or null (no list is made).
+        GameObject* FirstFreeInstance() const;
     };
 
     // Where a fresh instance waits until it is used (out of sight below the start).

@@ -5,6 +5,7 @@
 #include "gameplay/MovementModifier.h"
 #include "platform/FieldCodec.h"
 #include "platform/GameObject.h"
+#include "platform/World.h"
 #include "run/FollowBall.h"
 
 namespace cc {
@@ -26,13 +27,23 @@ Challenge* Challenge::GetChallengeParent(const GameObject& child) {
 
 namespace {
 
-// Every T below `root` (switched-off ones included), held weakly: switching one on runs
-// enable steps that may change the hierarchy.
-template <class T>
-std::vector<Ref<T>> RespawnList(const GameObject& root) {
-    std::vector<Ref<T>> out;
-    for (T* c : root.GetComponentsInChildren<T>(true)) out.emplace_back(c);
-    return out;
+// Switches on and respawns every T below `root` (switched-off ones included) but `skip`. They are
+// listed first, held weakly, in the world's kept working list: switching one on runs enable steps
+// that may change the hierarchy.
+template <class T, class Respawn>
+void RespawnAll(const GameObject& root, const Component* skip, Respawn&& respawn) {
+    auto lease = root.world().scratchComponents().take();
+    std::vector<Ref<Component>>& list = lease.list;
+    root.EachComponentInChildren<T>(true, [&](T& c) {
+        list.emplace_back(&c);
+        return true;
+    });
+    for (const Ref<Component>& ref : list)
+        if (Component* c = ref.get(); c && c != skip) {
+            T& t = *c->as<T>();
+            t.gameObject().SetActive(true);
+            respawn(t);
+        }
 }
 
 }  // namespace
@@ -40,30 +51,10 @@ std::vector<Ref<T>> RespawnList(const GameObject& root) {
 void Challenge::OnSpawn() {
     const GameObject& self = gameObject();
     // Nested chunks first; each respawns its own content again.
-    for (const Ref<Challenge>& nested : RespawnList<Challenge>(self)) {
-        Challenge* c = nested.get();
-        if (!c || c == this) continue;
-        c->gameObject().SetActive(true);
-        c->OnSpawn();
-    }
-    for (const Ref<Barrel>& ref : RespawnList<Barrel>(self)) {
-        if (Barrel* b = ref.get()) {
-            b->gameObject().SetActive(true);
-            b->OnSpawn();
-        }
-    }
-    for (const Ref<MovementModifier>& ref : RespawnList<MovementModifier>(self)) {
-        if (MovementModifier* m = ref.get()) {
-            m->gameObject().SetActive(true);
-            m->OnSpawn();
-        }
-    }
-    for (const Ref<Collectible>& ref : RespawnList<Collectible>(self)) {
-        if (Collectible* pickup = ref.get()) {
-            pickup->gameObject().SetActive(true);
-            pickup->OnSpawn();
-        }
-    }
+    RespawnAll<Challenge>(self, this, [](Challenge& c) { c.OnSpawn(); });
+    RespawnAll<Barrel>(self, nullptr, [](Barrel& b) { b.OnSpawn(); });
+    RespawnAll<MovementModifier>(self, nullptr, [](MovementModifier& m) { m.OnSpawn(); });
+    RespawnAll<Collectible>(self, nullptr, [](Collectible& pickup) { pickup.OnSpawn(); });
 }
 
 float Challenge::TopHeight() const {
@@ -77,8 +68,10 @@ void Challenge::Update() {
     if (lowest <= TopHeight()) return;
     // A switched-on chunk inside that reaches higher (a stage built on top of the start chunk)
     // keeps this one in the world until it goes itself.
-    for (const Challenge* nested : gameObject().GetComponentsInChildren<Challenge>(false))
-        if (nested != this && lowest <= nested->TopHeight()) return;
+    const bool higherInside = !gameObject().EachComponentInChildren<Challenge>(
+        false,
+        [&](const Challenge& nested) { return &nested == this || lowest > nested.TopHeight(); });
+    if (higherInside) return;
     gameObject().SetActive(false);
 }
 

@@ -7,6 +7,7 @@
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
 #include "platform/PrefStore.h"
+#include "platform/Resources.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "progression/StatisticManager.h"
@@ -79,6 +80,15 @@ Routine ChallengeSystem::CacheRoutine() {
             loadingPercentage += step;
         }
     }
+    // Every entry's template is read now, in this same loading frame: reading the file is a
+    // good part of an entry's first showing in play. A file that cannot be read is reported
+    // when it is first drawn, as before.
+    for (const ChallengeInfo& info : ChallengePrefabNames) {
+        try {
+            Resources::shared().LoadPrefab(kChallengeFolder + info.m_filename);
+        } catch (const DataError&) {
+        }
+    }
     depot.DisableAll(kChallengeCacheKey);
     depot.DisableAll(kPadCacheKey);
     loadingPercentage = 1;
@@ -133,11 +143,8 @@ Vec3 ChallengeSystem::AddPad(Vec3 point) {
     const CacheDepot::CachedItems* pads = depot ? depot->GetCachedItemList(kPadCacheKey) : nullptr;
     if (!pads) return point;
 
-    GameObject* pad = nullptr;
-    const std::vector<GameObject*> free = pads->FreeInstances();
-    if (!free.empty())
-        pad = free.front();
-    else if (!pads->m_items.empty())
+    GameObject* pad = pads->FirstFreeInstance();
+    if (!pad && !pads->m_items.empty())
         pad = pads->m_items.front().get();  // every pad in use: the first one moves up
     Challenge* chunk = pad ? pad->GetComponent<Challenge>() : nullptr;
     if (!chunk) return point;
@@ -244,7 +251,8 @@ int ChallengeSystem::NextChallengeIndex() {
     MatchWeightsToCatalogue();
     const size_t n = ChallengePrefabNames.size();
     // Eligibility is worked out once: the draw walks the list more than once.
-    std::vector<bool> eligible(n);
+    std::vector<bool>& eligible = m_eligible;  // kept: its storage is reused
+    eligible.assign(n, false);
     for (size_t i = 0; i < n; ++i) eligible[i] = IsEligible(static_cast<int>(i));
     // Records beyond the catalogue (a catalogue that shrank) never take part.
     auto canDraw = [&](Utils::ProbabilityRegrowth&, int index) {

@@ -93,6 +93,7 @@ class ChallengeSystem : public MonoSingleton<ChallengeSystem> {
     void Update() override;
 
   private:
+    std::vector<bool> m_eligible;  // NextChallengeIndex's working list (storage kept)
     Routine CacheRoutine();
     // One weight record per catalogue entry (records for entries added later get defaults).
     void MatchWeightsToCatalogue();

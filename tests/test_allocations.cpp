@@ -1,11 +1,15 @@
 // What the world step allocates once play is steady. A counting hook replaces the global
 // allocation functions of this test binary (it only counts while a test asks it to, on the
 // asking thread). The engine's own frame work (hooks, look-ups, singletons, animation tracks and
-// events, switching objects on and off, moving colliders, contact delivery) allocates nothing;
-// endless play on the real game scene (the whole chunk cache made up front, so that no chunk's
-// first instance is built while counting) is measured and its count reported.
+// events, switching objects on and off, moving colliders, contact delivery) allocates nothing,
+// and neither does endless play on the real game scene (the whole chunk cache made up front, so
+// that no chunk's first instance is built while counting), chunk placements included.
 #include <gtest/gtest.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -26,9 +30,29 @@
 namespace {
 thread_local bool t_counting = false;
 thread_local long t_allocations = 0;
+// CC_ALLOC_BACKTRACE=N prints the call stacks of the first N counted allocations to stderr
+// (addresses: `addr2line -f -C -e build/cc_tests` turns them into places).
+thread_local long t_backtracesLeft = -1;
+
+void printBacktrace(std::size_t n) {
+    t_counting = false;
+    void* frames[32];
+    const int depth = backtrace(frames, 32);
+    char line[64];
+    const int len = std::snprintf(line, sizeof line, "-- allocation of %zu bytes\n", n);
+    if (len > 0) (void)!write(2, line, static_cast<size_t>(len));
+    backtrace_symbols_fd(frames, depth, 2);
+    t_counting = true;
+}
 
 void* allocate(std::size_t n) {
-    if (t_counting) ++t_allocations;
+    if (t_counting) {
+        ++t_allocations;
+        if (t_backtracesLeft > 0) {
+            --t_backtracesLeft;
+            printBacktrace(n);
+        }
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -74,6 +98,14 @@ namespace {
 // Counts the allocations made by `f` on this thread.
 template <class F>
 long allocationsOf(F&& f) {
+    if (t_backtracesLeft < 0) {
+        const char* env = std::getenv("CC_ALLOC_BACKTRACE");
+        t_backtracesLeft = env ? (*env ? std::atol(env) : 1) : 0;
+        if (t_backtracesLeft > 0) {
+            void* warm[1];
+            backtrace(warm, 1);  // loads the unwinder before anything is counted
+        }
+    }
     t_allocations = 0;
     t_counting = true;
     f();
@@ -191,28 +223,31 @@ TEST(Allocations, SteadyEndlessPlayInTheWorldStep) {
         feed();
         w.Step();
     }
-    long total = 0, quietFrames = 0, quietAllocations = 0;
-    const auto placed = [&] { return w.counters().get(RunStats::kChunksPlaced); };
-    const auto balloons = [&] { return w.counters().get(RunStats::kBalloonsPlaced); };
+    long total = 0, placements = 0;
+    std::string allocatingFrames;  // "frame: count" of each frame that allocated
+    const auto placed = [&] {
+        return w.counters().get(RunStats::kChunksPlaced) +
+               w.counters().get(RunStats::kBalloonsPlaced);
+    };
     for (int i = 0; i < 600; ++i) {
         feed();
-        const auto chunksBefore = placed(), balloonsBefore = balloons();
+        const auto placedBefore = placed();
         const long n = allocationsOf([&] { w.Step(); });
+        placements += placed() - placedBefore;
         total += n;
-        if (placed() == chunksBefore && balloons() == balloonsBefore) {
-            ++quietFrames;
-            quietAllocations += n;
-        }
+        if (n)
+            allocatingFrames += " " + std::to_string(i) + (placed() != placedBefore ? "*" : "") +
+                                ": " + std::to_string(n);
     }
-    // Mission texts, aim arcs, pointer tests, the ball's zone overlaps, shapes, contact records
-    // and the background's instance pick reuse kept storage. What is left (held to its present
-    // level): animator target lists, particle emission, a catch, and the chunk placement of a
-    // background.
-    std::printf("allocations over 600 frames: %ld (%ld in %ld frames without a placement)\n", total,
-                quietAllocations, quietFrames);
+    // Chunk and balloon placements, catches, particle bursts, animator state entries, routines
+    // and contacts all run on storage made when the objects were made.
     RecordProperty("allocations", static_cast<int>(total));
-    RecordProperty("allocations_without_placement", static_cast<int>(quietAllocations));
-    EXPECT_GT(quietFrames, 0);
-    EXPECT_LE(total, 210);
-    EXPECT_LE(quietAllocations, 120);
+    EXPECT_GT(placements, 2) << "the measured frames should place chunks";
+#ifdef CC_SANITIZE_BUILD
+    // Sanitizer builds give every routine frame to the heap (to see each use after free).
+    if (total > 0) GTEST_SKIP() << "routine frames are not pooled here:" << allocatingFrames;
+#endif
+    EXPECT_EQ(total, 0) << "frames that allocated (* placed a chunk or balloon):"
+                        << allocatingFrames
+                        << "\n(CC_ALLOC_BACKTRACE=N prints the call stacks of the first N)";
 }

@@ -103,9 +103,11 @@ TEST(LevelModeAnswers, HeightFinalLevelNumbersAndProgress) {
     EXPECT_FLOAT_EQ(lm.LevelHeight(), 162.f);
     EXPECT_FLOAT_EQ(GameManager::InstanceIn(w)->MaxLevelHeight(), 162.f);
     // A rebuild replaces the instance; an index outside the list or a gift builds nothing.
-    const Challenge* old = lm.m_level.get();
+    // (Told apart by creation id: the new one may take the old one's freed memory.)
+    const std::uint64_t old = lm.m_level->gameObject().creationId();
     lm.BuildLevel(0);
-    EXPECT_NE(lm.m_level.get(), old);
+    ASSERT_TRUE(lm.m_level);
+    EXPECT_NE(lm.m_level->gameObject().creationId(), old);
     lm.BuildLevel(2);
     EXPECT_FALSE(lm.m_level);
     lm.BuildLevel(99);

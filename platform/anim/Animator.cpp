@@ -45,6 +45,20 @@ void Animator::sync() {
     freshEntry_ = false;
     ++epoch_;
     binding_.clear();
+    reserveFor(boundController_);
+}
+
+void Animator::Reserve() {
+    reserveFor(controller.get());
+}
+
+void Animator::reserveFor(const AnimatorController* c) {
+    // Room for the parameters and every state's targets, so that entering a state in play
+    // allocates nothing.
+    if (!c) return;
+    params_.reserve(c->parameters.size());
+    for (const AnimatorState& s : c->states)
+        if (s.clip) binding_.reserveFor(*s.clip);
 }
 
 void Animator::resetParameters() {

@@ -77,6 +77,7 @@ class Animator : public Component {
     // Advances the machine by `dt` seconds of its own clock now (also what Update does).
     void Tick(float dt);
 
+    void Reserve() override;
     void OnDisable() override;
     void Update() override;
     void HashState(StateHasher& h) const override;
@@ -84,6 +85,7 @@ class Animator : public Component {
   private:
     const AnimatorState* current() const;
     void sync();  // follows a controller set through the data field
+    void reserveFor(const AnimatorController* c);
     void resetParameters();
     int parameterIndex(std::string_view name, AnimatorParameterType type) const;
     float parameter(int index) const;

@@ -16,7 +16,7 @@ class AnimatorControllerAsset {
   public:
     AnimatorControllerAsset() = default;
     explicit AnimatorControllerAsset(std::shared_ptr<const AnimatorController> c,
-                                     nlohmann::json inlineData = nullptr)
+                                     std::shared_ptr<const nlohmann::json> inlineData = nullptr)
         : ptr_(std::move(c)), inline_(std::move(inlineData)) {}
 
     const AnimatorController* get() const { return ptr_.get(); }
@@ -24,10 +24,12 @@ class AnimatorControllerAsset {
     explicit operator bool() const { return ptr_ != nullptr; }
     // The data form: the resource path, the inline object, or null.
     nlohmann::json data() const;
+    // The inline object it was read from (null for a resource path or none).
+    const nlohmann::json* inlineData() const { return inline_.get(); }
 
   private:
     std::shared_ptr<const AnimatorController> ptr_;
-    nlohmann::json inline_;
+    std::shared_ptr<const nlohmann::json> inline_;  // shared by the instances of a template
 };
 
 template <>

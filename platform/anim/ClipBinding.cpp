@@ -1,5 +1,6 @@
 #include "platform/anim/ClipBinding.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "platform/GameObject.h"
@@ -32,6 +33,48 @@ Target& ClipBinding::next(std::vector<Target>& v, size_t& used) {
     Target& t = v[used++];
     if constexpr (requires { t.channels; }) t.channels.clear();
     return t;
+}
+
+template <class Target>
+void ClipBinding::reserveSlots(std::vector<Target>& v, size_t targets, size_t channels) {
+    if (v.size() < targets) v.resize(targets);
+    if constexpr (requires { v.front().channels; })
+        for (Target& t : v) t.channels.reserve(channels);
+}
+
+void ClipBinding::reserveFor(const AnimationClip& clip) {
+    // Targets by path (transforms) and by path and field (fields); an upper bound, since two
+    // paths may name one object.
+    size_t transforms = 0, fields = 0, actives = 0, perTransform = 0, perField = 0;
+    const auto& chs = clip.channels;
+    for (size_t i = 0; i < chs.size(); ++i) {
+        const ClipChannel& ch = chs[i];
+        if (ch.property == ClipProperty::Active) {
+            ++actives;
+            continue;
+        }
+        const bool field = ch.property == ClipProperty::Field;
+        const auto sameTarget = [&](const ClipChannel& o) {
+            if ((o.property == ClipProperty::Field) != field || o.property == ClipProperty::Active)
+                return false;
+            return field ? sameField(o, ch) : o.path == ch.path;
+        };
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = sameTarget(chs[j]);
+        if (seen) continue;
+        size_t count = 0;
+        for (size_t j = i; j < chs.size(); ++j) count += sameTarget(chs[j]);
+        if (field) {
+            ++fields;
+            perField = std::max(perField, count);
+        } else {
+            ++transforms;
+            perTransform = std::max(perTransform, count);
+        }
+    }
+    reserveSlots(transforms_, transforms, perTransform);
+    reserveSlots(fields_, fields, perField);
+    reserveSlots(actives_, actives, 0);
 }
 
 void ClipBinding::clear() {

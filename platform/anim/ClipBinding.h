@@ -22,6 +22,9 @@ class ClipBinding {
     // Binds `clip` (may be null: binds nothing) below `root`.
     void bind(const std::shared_ptr<const AnimationClip>& clip, GameObject& root);
     void clear();
+    // Makes room for binding `clip` later without allocating (target slots and their channel
+    // lists). Called for every state of a controller when it is set.
+    void reserveFor(const AnimationClip& clip);
     const AnimationClip* clip() const { return clip_.get(); }
 
     // Writes every channel's value at clip time `t`. Active flags are written
@@ -50,6 +53,8 @@ class ClipBinding {
     // Targets in use come first; the rest are kept for the next binding.
     template <class Target>
     static Target& next(std::vector<Target>& v, size_t& used);
+    template <class Target>
+    static void reserveSlots(std::vector<Target>& v, size_t targets, size_t channels);
 
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<TransformTarget> transforms_;

@@ -1,7 +1,8 @@
 #pragma once
 // Wall-clock cost of the frames of one run, for the report: the mean per minute of play (3,600
-// frames; the last entry may cover fewer) and the slowest single frame. A measurement only: it
-// never feeds back into the game.
+// frames; the last entry may cover fewer), the slowest single frame, and the slowest frame once
+// play has begun (startPlay: loading and the first draws of the title left out). A measurement
+// only: it never feeds back into the game.
 //
 //   FrameTimes t;
 //   t.begin(); step(); t.end();
@@ -29,8 +30,15 @@ class FrameTimes {
             slowest_ = us;
             slowestFrame_ = frames_;
         }
+        if (playing_ && us > slowestPlay_) {
+            slowestPlay_ = us;
+            slowestPlayFrame_ = frames_;
+        }
         ++frames_;
     }
+    // The frames timed from now on are play frames too.
+    void startPlay() { playing_ = true; }
+    bool playing() const { return playing_; }
 
     // Mean microseconds per frame of each minute, rounded to 0.1.
     nlohmann::ordered_json minutesJson() const {
@@ -45,6 +53,9 @@ class FrameTimes {
     double slowestUs() const { return slowest_; }
     int slowestFrame() const { return slowestFrame_; }  // 0-based, of the frames timed
     int frames() const { return frames_; }
+    // The slowest play frame (0 and -1 before play).
+    double slowestPlayUs() const { return slowestPlay_; }
+    int slowestPlayFrame() const { return slowestPlayFrame_; }
 
   private:
     std::chrono::steady_clock::time_point start_;
@@ -52,6 +63,9 @@ class FrameTimes {
     int frames_ = 0;
     double slowest_ = 0;
     int slowestFrame_ = -1;
+    bool playing_ = false;
+    double slowestPlay_ = 0;
+    int slowestPlayFrame_ = -1;
 };
 
 }  // namespace cc

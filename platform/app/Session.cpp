@@ -19,6 +19,7 @@
 #include "platform/audio/WavFile.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiContext.h"
+#include "run/GameManager.h"
 #include "run/RunTrace.h"
 #include "run/SceneLoader.h"
 #include "ui/MenuManager.h"
@@ -153,6 +154,9 @@ void Session::stepFrame(std::span<const InputEvent> live) {
     audio_->EndFrame(1.0 / AudioEngine::kFramesPerSecond,
                      options_.audioOutFile.empty() ? nullptr : &audioOut_);
     frameTimes_.end();
+    // Play frames: those after the frame in which the first run began (its first fire).
+    if (const GameManager* gm = GameManager::InstanceIn(*world_); gm && gm->HasGameStarted())
+        frameTimes_.startPlay();
     stats_.Observe(*world_);
     WatchStartup();
     if (trace_) trace_->Write(*world_);
@@ -204,6 +208,8 @@ int Session::finish() {
     report.set("us_per_frame_by_minute", frameTimes_.minutesJson());
     report.set("slowest_frame_us", std::round(frameTimes_.slowestUs() * 10) / 10);
     report.set("slowest_frame", frameTimes_.slowestFrame() + 1);
+    report.set("slowest_play_frame_us", std::round(frameTimes_.slowestPlayUs() * 10) / 10);
+    report.set("slowest_play_frame", frameTimes_.slowestPlayFrame() + 1);
 
     world_->Quit();
     if (!prefs_->Save() || !prefs_->Flush()) {

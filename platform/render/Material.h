@@ -22,6 +22,13 @@ class Material {
     // (0, 0) when the property was never set.
     Vec2 GetTextureOffset(const std::string& name) const;
 
+    // Room for this many properties of each kind, so that setting them first in play
+    // allocates nothing (changes no property).
+    void reserve(size_t colors, size_t offsets) {
+        colors_.reserve(colors);
+        offsets_.reserve(offsets);
+    }
+
     // Product of "_Color" and "_TintColor" (white when neither is set).
     Color tint() const;
 

@@ -56,6 +56,25 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) particles_.clear();
 }
 
+void ParticleSystem::Reserve() {
+    reserveParticles();
+}
+
+void ParticleSystem::reserveParticles() {
+    // The most particles alive at once: the rate over the longest life (plus a frame and the
+    // carried fraction) and every burst of each cycle that a life spans; never above the cap.
+    const float life = std::max(startLifetime.min, startLifetime.max);
+    double most = std::ceil(std::max(0.f, emissionRate) * (life + 0.1f)) + 2;
+    double perCycle = 0;
+    for (const ParticleBurst& b : bursts)
+        perCycle += std::max(0L, std::lround(std::max(b.count.min, b.count.max)));
+    const double cycles = looping && duration > 0 ? std::ceil(life / duration) + 1 : 1;
+    most += perCycle * cycles;
+    particles_.reserve(
+        static_cast<size_t>(std::clamp(most, 0.0, double(std::max(0, maxParticles)))));
+    burstDone_.reserve(bursts.size());
+}
+
 void ParticleSystem::OnEnable() {
     particles_.clear();
     playing_ = emitting_ = false;

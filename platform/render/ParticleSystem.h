@@ -86,6 +86,7 @@ class ParticleSystem : public Renderer {
     int particleCount() const { return static_cast<int>(particles_.size()); }
     float systemTime() const { return time_; }
 
+    void Reserve() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -102,6 +103,7 @@ class ParticleSystem : public Renderer {
     };
     float sample(FloatRange r);
     void emitOne();
+    void reserveParticles();  // room for as many as can live at once, made up front
 
     std::vector<Particle> particles_;  // in emission order
     std::vector<bool> burstDone_;
