@@ -242,16 +242,19 @@ TEST_F(Leaderboard, FromInputFilesTwoProfilesPostTheirRunsToTheBoard) {
 namespace cc {
 namespace {
 
+// A data dir past the first launch's tutorial (in the test's directory).
+std::string SeenTutorial(const std::string& data) {
+    std::filesystem::create_directories(data);
+    PrefStore p(data);
+    p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
+    p.Save();
+    return data;
+}
+
 // The title's button opens the list; its profile strip signs out (the list says to sign in) and
 // back in (the list loads again).
 TEST_F(Leaderboard, TheListsProfileStripSignsOutAndIn) {
-    const std::string data = path("data");
-    std::filesystem::create_directories(data);
-    {
-        PrefStore p(data);
-        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
-        p.Save();
-    }
+    const std::string data = SeenTutorial(path("data"));
     TitleGame g(data);
     PlatformManager::SelectProfile(g.w, "Ana");
     ASSERT_TRUE(g.waitFor(GAME_MENU::MAIN));
@@ -287,13 +290,7 @@ namespace {
 
 // The name panel: typed on its keys, kept with OK; a refused name keeps the panel open.
 TEST_F(Leaderboard, ThePlayerTypesANewNameOnTheNamePanel) {
-    const std::string data = path("data");
-    std::filesystem::create_directories(data);
-    {
-        PrefStore p(data);
-        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
-        p.Save();
-    }
+    const std::string data = SeenTutorial(path("data"));
     TitleGame g(data);
     PlatformManager::SelectProfile(g.w, "Ana");
     ASSERT_TRUE(g.waitFor(GAME_MENU::MAIN));
@@ -318,13 +315,7 @@ TEST_F(Leaderboard, ThePlayerTypesANewNameOnTheNamePanel) {
 // The same panel from a keyboard: it asks for text while open, takes letters, digits and
 // spaces (not other characters), Backspace rubs out, Enter keeps the name, Escape leaves it.
 TEST_F(Leaderboard, ANameCanBeTypedOnAKeyboard) {
-    const std::string data = path("data");
-    std::filesystem::create_directories(data);
-    {
-        PrefStore p(data);
-        p.SetInt("TUTORIAL_LEVEL_SEEN", 1);
-        p.Save();
-    }
+    const std::string data = SeenTutorial(path("data"));
     TitleGame g(data);
     PlatformManager::SelectProfile(g.w, "Ana");
     ASSERT_TRUE(g.waitFor(GAME_MENU::MAIN));
