@@ -87,12 +87,12 @@ const PoseForecast::Movers& PoseForecast::MoversOf(const GameObject& o) {
 }
 
 bool PoseForecast::Moves(const GameObject& o) {
-    ObjectEntry& e = entry(o);
-    if (e.moves >= 0) return e.moves != 0;
-    const bool moves = e.movers.any() || (o.parent() && Moves(*o.parent()));
-    // Looked up again: the parent's entry may have been added meanwhile.
-    entry(o).moves = moves ? 1 : 0;
-    return moves;
+    return moves(entry(o), o);
+}
+
+bool PoseForecast::moves(ObjectEntry& e, const GameObject& o) {
+    if (e.moves < 0) e.moves = e.movers.any() || (o.parent() && Moves(*o.parent())) ? 1 : 0;
+    return e.moves != 0;
 }
 
 Vec2 PoseForecast::BalloonPosition(const Balloon& b, int frames) const {
@@ -114,11 +114,15 @@ Vec2 PoseForecast::BalloonPosition(const Balloon& b, int frames) const {
 }
 
 Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
-    if (frames <= 0 || !Moves(o)) return o.worldMatrix();
+    if (frames <= 0) return o.worldMatrix();
+    ObjectEntry& e = entry(o);
+    if (!moves(e, o)) return o.worldMatrix();
     const std::uint64_t key =
-        (static_cast<std::uint64_t>(entry(o).id) << 32) | static_cast<std::uint32_t>(frames);
-    if (auto it = matrices_.find(key); it != matrices_.end() && it->second.round == round_)
-        return it->second.m;
+        (static_cast<std::uint64_t>(e.id) << 32) | static_cast<std::uint32_t>(frames);
+    // The slot stays good while the parent's matrices are added (a node map).
+    auto [slot, fresh] = matrices_.try_emplace(key);
+    if (!fresh && slot->second.round == round_) return slot->second.m;
+    MatrixEntry& out = slot->second;
 
     const Affine2 parent = o.parent() ? Matrix(*o.parent(), frames) : Affine2{};
     const Affine2 toParent = parent.inverse();
@@ -129,7 +133,7 @@ Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
 
     Vec2 pos = o.localPosition().xy();
     float angle = o.localRotation();
-    const Movers& m = MoversOf(o);
+    const Movers& m = e.movers;
     if (m.balloon) pos = toParent.point(BalloonPosition(*m.balloon, frames));
     if (m.path) {
         const Vec3 p = m.path->PositionAfter(frames, dt_);
@@ -145,7 +149,7 @@ Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
 
     const Vec3 s = o.localScale();
     const Affine2 world = parent * Affine2::trs(pos, angle, {s.x, s.y});
-    matrices_[key] = {round_, world};
+    out = {round_, world};
     return world;
 }
 

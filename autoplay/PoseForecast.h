@@ -92,7 +92,10 @@ class PoseForecast {
         std::uint64_t round = 0;
         Affine2 m;
     };
+    // An object's entry, brought up to date. Entries live in a node map: a reference stays
+    // good while other entries are added.
     ObjectEntry& entry(const GameObject& o);
+    bool moves(ObjectEntry& e, const GameObject& o);
     const Movers& MoversOf(const GameObject& o);
     Vec2 BalloonPosition(const Balloon& b, int frames) const;
 
