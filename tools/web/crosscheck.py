@@ -11,7 +11,7 @@ get the same clear error and exit status from both.
 import argparse, json, os, subprocess, sys, tempfile, time
 
 TIMING = {"wall_seconds", "peak_rss_kb", "us_per_frame_by_minute", "slowest_frame_us",
-          "slowest_frame"}
+          "slowest_frame", "slowest_play_frame_us", "slowest_play_frame"}
 
 
 def play(cmd, cwd, args):
