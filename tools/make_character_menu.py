@@ -12,7 +12,7 @@ import math
 import os
 
 import menukit
-from menukit import coin_row, fixed, label, panel, rect, sprite, write
+from menukit import coin_row, fixed, label, privacy_page, rect, sprite, write
 
 
 def pill(name, action, r, color, bid=None, **kw):
@@ -132,14 +132,7 @@ def switch(name, action, on_art, off_art, on_id, off_id, r):
 
 
 def interface():
-    privacy = {"name": "Privacy Page", "id": "privacy", "active": False, "components": [
-        rect((0, 0), (1, 1)), {"type": "UiSprite", "color": "#2B2440D0"}],
-        "children": [panel("Panel", rect((0.06, 0.18), (0.94, 0.82)), children=[
-            label("Heading", term="TITLE_PRIVACY_HEADING", size=40, r=rect((0, 1), (1, 1), (-60, 70), (0, -60), (0.5, 1))),
-            label("Body", term="TITLE_PRIVACY_BODY", size=26, wrap=True, align="UpperLeft",
-                  r=rect((0, 0), (1, 1), (-70, -300), (0, -10))),
-            pill("Close", "ClosePrivacyPolicy", fixed((0.5, 0), (220, 80), (0, 70)), "#7FE8AC", term="UI_CLOSE",
-                 tag="AutoPlayPress")])]}
+    privacy = privacy_page(pill)
     buy = pill("Buy", "Purchase", fixed((0.5, 0.5), (250, 92), (0, -150)), "#FFD66B", bid="buy", active=False,
                extra=[{"type": "CharacterPurchaseButton", "m_menu": {"ref": ""}, "m_costText": {"ref": "#cost"}}],
                children=[{"name": "Coin", "components": [fixed((0, 0.5), (46, 46), (46, 0)), {"type": "UiSprite", "sprite": "ui_coin", "raycastTarget": False}]},

@@ -6,7 +6,7 @@ Run from the repository root after changing a price, an item or the layout:
 """
 import os
 
-from menukit import PILL_SLICE, coin_row, fixed, label, menu_root, panel, pill, rect, write
+from menukit import PILL_SLICE, coin_row, fixed, label, menu_root, panel, pill, privacy_page, rect, write
 
 # Coin shop: item, quantity, price, title term.
 PURCHASES = [
@@ -32,14 +32,7 @@ def switch(name, action, title_term, on_id, off_id, r):
 
 
 def main_menu():
-    privacy = {"name": "Privacy Page", "id": "privacy", "active": False, "components": [
-        rect((0, 0), (1, 1)), {"type": "UiSprite", "color": "#2B2440D0"}],
-        "children": [panel("Panel", rect((0.06, 0.18), (0.94, 0.82)), children=[
-            label("Heading", term="TITLE_PRIVACY_HEADING", size=40, r=rect((0, 1), (1, 1), (-60, 70), (0, -60), (0.5, 1))),
-            label("Body", term="TITLE_PRIVACY_BODY", size=26, wrap=True, align="UpperLeft",
-                  r=rect((0, 0), (1, 1), (-70, -300), (0, -10))),
-            pill("Close", "ClosePrivacyPolicy", fixed((0.5, 0), (220, 80), (0, 70)), "#7FE8AC", term="UI_CLOSE",
-                 tag="AutoPlayPress")])]}
+    privacy = privacy_page(pill)
     children = [
         label("Title", term="TITLE_NAME", size=76, color="#FFFFFF", outline=4,
               r=rect((0, 0.74), (1, 0.9), (-40, 0))),

@@ -129,3 +129,17 @@ def menu_root(name, kind_component, children, comment):
         {"type": "UiTweenToggle", "property": "Alpha", "closedValue": [0, 0, 0], "openValue": [1, 0, 0],
          "duration": 0.25, "openEase": "OutSine", "closeEase": "InSine"},
         kind_component], "children": children}
+
+
+def privacy_page(pill_fn=pill):
+    """The privacy page over a title menu (hidden until opened); `pill_fn` makes its Close button in
+    the menu's own pill style."""
+    return {"name": "Privacy Page", "id": "privacy", "active": False, "components": [
+        rect((0, 0), (1, 1)), {"type": "UiSprite", "color": "#2B2440D0"}],
+        "children": [panel("Panel", rect((0.06, 0.18), (0.94, 0.82)), children=[
+            label("Heading", term="TITLE_PRIVACY_HEADING", size=40,
+                  r=rect((0, 1), (1, 1), (-60, 70), (0, -60), (0.5, 1))),
+            label("Body", term="TITLE_PRIVACY_BODY", size=26, wrap=True, align="UpperLeft",
+                  r=rect((0, 0), (1, 1), (-70, -300), (0, -10))),
+            pill_fn("Close", "ClosePrivacyPolicy", fixed((0.5, 0), (220, 80), (0, 70)), "#7FE8AC",
+                    term="UI_CLOSE", tag="AutoPlayPress")])]}
