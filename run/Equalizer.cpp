@@ -71,11 +71,10 @@ const Equalizer& Equalizer::ColorSource() const {
     return *this;
 }
 
-Color Equalizer::CellBaseColor(int column) const {
-    const Equalizer& src = ColorSource();
-    if (src.m_eachRowColor && !src.m_colors.empty())
-        return src.m_colors[static_cast<size_t>(std::max(column, 0)) % src.m_colors.size()];
-    return src.m_color;
+Color Equalizer::PaletteColor(int column) const {
+    if (m_eachRowColor && !m_colors.empty())
+        return m_colors[static_cast<size_t>(std::max(column, 0)) % m_colors.size()];
+    return m_color;
 }
 
 // ------------------------------------------------------------------ start-up
@@ -106,6 +105,7 @@ void Equalizer::BuildGrid() {
     const int cols = Columns(), rows = Rows();
     m_cells.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), {});
     Equalizer& source = const_cast<Equalizer&>(ColorSource());
+    m_cellSource = Ref<Equalizer>(&source);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             GameObject& o = Instantiate(world(), *m_cellPrefab, &gameObject());
@@ -116,9 +116,43 @@ void Equalizer::BuildGrid() {
             if (!cell) continue;
             cell->m_equilizer = Ref<Equalizer>(&source);
             cell->m_colorIdx = c;
-            m_cells[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r)] =
-                Ref<EqualizerCell>(cell);
+            const size_t i =
+                static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(r);
+            m_cells[i] = Ref<EqualizerCell>(cell);
+            cell->m_section = Ref<Equalizer>(this);
+            cell->m_index = static_cast<std::uint32_t>(i);
         }
+    WakeAll();
+}
+
+void Equalizer::WakeCell(std::uint32_t index) {
+    if (index >= m_isBusy.size() || m_isBusy[index]) return;
+    m_isBusy[index] = 1;
+    m_busy.push_back(index);
+}
+
+void Equalizer::WakeAll() {
+    m_isBusy.assign(m_cells.size(), 1);
+    m_busy.resize(m_cells.size());
+    for (std::uint32_t i = 0; i < m_busy.size(); ++i) m_busy[i] = i;
+}
+
+bool Equalizer::SourceChanged(const Equalizer* source) {
+    // What PaletteColor reads: the palette, or the drifting colour without one.
+    const bool drifting = source && !(source->m_eachRowColor && !source->m_colors.empty());
+    const bool changed =
+        source != m_seenSource ||
+        (source && (source->m_eachRowColor != m_seenEachRow || source->m_colors != m_seenColors ||
+                    (drifting && !(source->m_color == m_seenColor))));
+    if (changed) {
+        m_seenSource = source;
+        if (source) {
+            m_seenEachRow = source->m_eachRowColor;
+            m_seenColors = source->m_colors;
+            m_seenColor = source->m_color;
+        }
+    }
+    return changed;
 }
 
 // ------------------------------------------------------------------ each frame
@@ -143,9 +177,30 @@ void Equalizer::DriftColor(float dt) {
 void Equalizer::Update() {
     const float dt = world().time().deltaTime;
     Step(dt);
-    for (const Ref<EqualizerCell>& ref : m_cells)
-        if (EqualizerCell* c = ref.get(); c && c->enabled() && c->gameObject().activeInHierarchy())
-            c->Tick(dt);
+    // The cells share a colour source: it is looked up once, not once per cell. A cell given
+    // another source than the one it was built with keeps every cell stepping.
+    const Equalizer* given = m_cellSource.get();
+    const Equalizer* source = given ? &given->ColorSource() : nullptr;
+    if (SourceChanged(source)) WakeAll();
+    std::size_t kept = 0;
+    for (const std::uint32_t i : m_busy) {
+        EqualizerCell* c = m_cells[i].get();
+        if (!c) {
+            m_isBusy[i] = 0;  // gone for good
+            continue;
+        }
+        bool rests = false;
+        if (c->enabled() && c->gameObject().activeInHierarchy()) {
+            const Equalizer* e = c->m_equilizer.get();
+            c->Tick(dt, e == given ? source : e ? &e->ColorSource() : nullptr);
+            rests = e == given && c->Resting();
+        }
+        if (rests)
+            m_isBusy[i] = 0;
+        else
+            m_busy[kept++] = i;
+    }
+    m_busy.resize(kept);
 }
 
 void Equalizer::Step(float dt) {

@@ -12,6 +12,7 @@
 // "Equalizer" creation tag.
 //
 //   eq.HighlightCell(eq.CellUnder(ball), eq.m_cellDelay, 1, false);
+#include <cstdint>
 #include <vector>
 
 #include "platform/Math.h"
@@ -72,7 +73,10 @@ class Equalizer : public Component {
     // Switches every cell off (black, no delay).
     void ClearCells();
     // The base colour a cell of `column` shows at full brightness.
-    Color CellBaseColor(int column) const;
+    Color CellBaseColor(int column) const { return ColorSource().PaletteColor(column); }
+    // The colour of `column` from this section's own palette or drifting colour (what a cell
+    // shows when this section is its colour source).
+    Color PaletteColor(int column) const;
     // The first registered section (the colour leader), or this one without a game manager.
     const Equalizer& ColorSource() const;
 
@@ -90,6 +94,22 @@ class Equalizer : public Component {
 
     std::vector<Ref<EqualizerCell>> m_cells;  // column-major: index c * rows + r
     bool m_built = false;
+
+    // Most cells rest at their glow most of the time, and a resting cell's step changes nothing
+    // while its colour source shows the same colours: only the cells that may change are
+    // stepped. A cell wakes when its illumination is set, and every cell wakes when the source's
+    // colours change.
+    friend class EqualizerCell;
+    void WakeCell(std::uint32_t index);
+    void WakeAll();
+    bool SourceChanged(const Equalizer* source);
+    std::vector<std::uint32_t> m_busy;  // indices into m_cells
+    std::vector<char> m_isBusy;         // by index into m_cells
+    Ref<Equalizer> m_cellSource;        // the colour source the cells were given
+    const Equalizer* m_seenSource = nullptr;
+    bool m_seenEachRow = false;
+    std::vector<Color> m_seenColors;
+    Color m_seenColor;
 };
 
 }  // namespace cc

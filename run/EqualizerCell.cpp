@@ -22,9 +22,10 @@ void EqualizerCell::Fields(FieldList<EqualizerCell>& f) {
 void EqualizerCell::SetIllumination(float illum, float delay) {
     m_illumination = illum;
     m_illuminationDelay = delay;
+    if (Equalizer* section = m_section.get()) section->WakeCell(m_index);
 }
 
-void EqualizerCell::Tick(float dt) {
+void EqualizerCell::Tick(float dt, const Equalizer* source) {
     if (m_illuminationDelay > 0) {
         m_illuminationDelay -= dt;
     } else if (dt > 0 && m_illumination > m_minIlluminationAfterHighlight) {
@@ -33,8 +34,7 @@ void EqualizerCell::Tick(float dt) {
         if (m_illumination <= m_minIlluminationAfterHighlight)
             m_illumination = m_minIlluminationAfterHighlight;
     }
-    const Equalizer* source = m_equilizer.get();
-    const Color base = source ? source->CellBaseColor(m_colorIdx) : m_base;
+    const Color base = source ? source->PaletteColor(m_colorIdx) : m_base;
     if (m_illumination != m_lastIllum || !(base == m_base)) {
         m_base = base;
         m_shown = Color::lerp(Color{0, 0, 0, base.a}, base, m_illumination);

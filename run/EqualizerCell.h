@@ -9,6 +9,8 @@
 // publish here.
 //
 //   cell.SetIllumination(1, 0.05f);  // full brightness, fading after 0.05 s
+#include <cstdint>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -39,10 +41,20 @@ class EqualizerCell : public Component {
 
     // The cell's frame step, run by its section right after the section's own (one pass over
     // the grid instead of a callback per light).
-    void Tick(float dt);
+    // `source` is `m_equilizer`'s ColorSource() (none without one), resolved by the section
+    // once for all its cells.
+    void Tick(float dt, const Equalizer* source);
+    // Whether the next Tick changes nothing while the source's colours stay the same.
+    bool Resting() const {
+        return !(m_illuminationDelay > 0) && !(m_illumination > m_minIlluminationAfterHighlight) &&
+               m_illumination == m_lastIllum;
+    }
     void HashState(StateHasher& h) const override;
 
   private:
+    friend class Equalizer;
+    Ref<Equalizer> m_section;   // the section stepping this cell, told when it is lit
+    std::uint32_t m_index = 0;  // in the section's cells
     Color m_shown{0, 0, 0, 1};
     Color m_base{0, 0, 0, 1};
 };
