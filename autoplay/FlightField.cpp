@@ -90,7 +90,11 @@ void FlightField::Refresh(const CharacterBall& ball) {
 }
 
 FlightField::Item& FlightField::add(std::vector<Item>& list) {
-    if (spare_.empty()) return list.emplace_back();
+    if (spare_.empty()) {
+        Item& it = list.emplace_back();
+        it.stamp = ++stamps_;
+        return it;
+    }
     Item& it = list.emplace_back(std::move(spare_.back()));
     spare_.pop_back();
     it.collider = nullptr;
@@ -102,7 +106,7 @@ FlightField::Item& FlightField::add(std::vector<Item>& list) {
     it.switcher = nullptr;
     it.active = true;
     it.activeAhead.clear();
-    std::fill(it.known.begin(), it.known.end(), false);
+    it.stamp = ++stamps_;
     return it;
 }
 
@@ -110,23 +114,41 @@ void FlightField::gather() {
     if (gathered_ == world_.structureVersion()) return;
     gathered_ = world_.structureVersion();
     colliders_.clear();
-    for (const GameObject* root : world_.roots())
-        for (const Collider2D* c : root->GetComponentsInChildren<Collider2D>())
-            colliders_.push_back(c);
     barrelColliders_.clear();
     // Flames show and hide their direct children; timed toggles their listed objects.
     switched_.clear();
     auto addSwitched = [this](const GameObject& o, const Component* by) {
-        for (const Collider2D* c : o.GetComponentsInChildren<Collider2D>(true))
-            if (!c->isTrigger) switched_.emplace_back(c, by);
+        o.EachComponentInChildren<Collider2D>(true, [&](const Collider2D& c) {
+            if (!c.isTrigger) switched_.emplace_back(&c, by);
+            return true;
+        });
     };
+    // One walk of each tree finds its colliders, flames and timed toggles.
+    std::vector<const Flame*> flames;
+    std::vector<const TimedToggle*> toggles;
     for (const GameObject* root : world_.roots()) {
-        for (const Flame* f : root->GetComponentsInChildren<Flame>())
+        flames.clear();
+        toggles.clear();
+        root->EachComponentInChildren<Component>(false, [&](const Component& c) {
+            if (const auto* col = c.as<Collider2D>())
+                colliders_.push_back(col);
+            else if (const auto* f = c.as<Flame>())
+                flames.push_back(f);
+            else if (const auto* t = c.as<TimedToggle>())
+                toggles.push_back(t);
+            return true;
+        });
+        for (const Flame* f : flames)
             for (const GameObject* child : f->gameObject().children()) addSwitched(*child, f);
-        for (const TimedToggle* t : root->GetComponentsInChildren<TimedToggle>())
+        for (const TimedToggle* t : toggles)
             for (const Ref<GameObject>& o : t->ToggleObjects)
                 if (o) addSwitched(*o, t);
     }
+    std::unordered_set<const Collider2D*> switched;
+    for (const auto& entry : switched_) switched.insert(entry.first);
+    colliderSwitched_.resize(colliders_.size());
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        colliderSwitched_[i] = switched.count(colliders_[i]) ? 1 : 0;
 }
 
 void FlightField::fill(const CharacterBall& ball) {
@@ -163,17 +185,16 @@ void FlightField::fill(const CharacterBall& ball) {
         }
     }
     const Rigidbody2D* own = ball.m_body;
-    std::unordered_set<const Collider2D*> switched;
     for (const auto& [c, by] : switched_) {
-        switched.insert(c);
         if (!c->enabled()) continue;
         Item& it = add(solids);
         it.switcher = by;
         it.active = c->gameObject().activeInHierarchy();
         keep(solids, item(*c, it));
     }
-    for (const Collider2D* c : colliders_) {
-        if (switched.count(c)) continue;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        const Collider2D* c = colliders_[i];
+        if (colliderSwitched_[i]) continue;
         if (!c->enabled()) continue;
         const GameObject& o = c->gameObject();
         if (c->isTrigger) {
@@ -201,17 +222,15 @@ void FlightField::fill(const CharacterBall& ball) {
 FlightField::Shape FlightField::ShapeAt(const Item& item, int frames) {
     if (!item.moves || frames <= 0) return item.now;
     const auto k = static_cast<std::size_t>(frames);
-    if (k < item.known.size() && item.known[k]) return item.ahead[k];
-    if (k >= item.known.size()) {
-        item.known.resize(k + 32, false);
-        item.ahead.resize(k + 32);
-    }
+    if (k >= item.ahead.size()) item.ahead.resize(k + 32);
+    Item::Ahead& slot = item.ahead[k];
+    if (slot.stamp == item.stamp) return slot.shape;
+    const GameObject& o = item.collider->gameObject();
     Shape s;
-    if (!ShapeOf(*item.collider, forecast_.Matrix(item.collider->gameObject(), frames), s))
-        s = item.now;
-    item.known[k] = true;
-    item.ahead[k] = s;
-    return s;
+    if (!ShapeOf(*item.collider, forecast_.Matrix(o, frames, item.hint), s)) s = item.now;
+    slot.shape = s;
+    slot.stamp = item.stamp;
+    return slot.shape;
 }
 
 bool FlightField::ActiveAt(const Item& item, int frames) const {

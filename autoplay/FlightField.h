@@ -58,9 +58,15 @@ class FlightField {
         const Component* switcher = nullptr;
         bool active = true;
         mutable std::vector<char> activeAhead;  // its state in the frames to come, once worked out
-        // Its shapes in the frames to come, worked out once each (index: frames).
-        mutable std::vector<Shape> ahead;
-        mutable std::vector<bool> known;
+        // Its shapes in the frames to come, worked out once each (index: frames); a shape
+        // stamped otherwise than the item is one of an earlier frame's.
+        struct Ahead {
+            std::uint64_t stamp = 0;
+            Shape shape;
+        };
+        mutable std::vector<Ahead> ahead;
+        std::uint64_t stamp = 0;  // new each time the item is filled
+        mutable PoseForecast::Hint hint;
     };
 
     FlightField(World& world, const CharacterBall& ball);
@@ -101,9 +107,11 @@ class FlightField {
     PoseForecast forecast_;
     Vec2 gravity_;
     std::uint64_t gathered_ = 0;                // the structure the lists below are of
+    std::uint64_t stamps_ = 0;                  // the last item stamp handed out
     std::vector<const Collider2D*> colliders_;  // every collider in the active scene
     // Colliders that flames and timed toggles switch, shown or not, with their switch.
     std::vector<std::pair<const Collider2D*, const Component*>> switched_;
+    std::vector<char> colliderSwitched_;  // by index into colliders_: one of switched_
     // The states of a switched item over the frames to come.
     void forecastSwitch(const Item& item, int frames) const;
     std::vector<std::pair<const Barrel*, std::vector<const Collider2D*>>> barrelColliders_;

@@ -1,5 +1,6 @@
 #include "autoplay/PoseForecast.h"
 
+#include <bit>
 #include <cmath>
 
 #include "gameplay/AutoAimBarrel.h"
@@ -47,12 +48,17 @@ void PoseForecast::Renew(float frameDt) {
 }
 
 PoseForecast::ObjectEntry& PoseForecast::entry(const GameObject& o) {
-    auto [it, fresh] = objects_.try_emplace(&o);
-    ObjectEntry& e = it->second;
-    if (fresh) e.id = static_cast<std::uint32_t>(objects_.size() - 1);
+    ObjectEntry& e = objects_[&o];
+    return refreshed(e, o);
+}
+
+PoseForecast::ObjectEntry& PoseForecast::refreshed(ObjectEntry& e, const GameObject& o) {
     if (e.partsVersion != world_.structureVersion()) {
         // Found again: the object may be another one at the same address by now.
         e.partsVersion = world_.structureVersion();
+        e.parent = o.parent();
+        e.parentEntry = e.parent ? &objects_[e.parent] : nullptr;
+        e.inverseRound = e.angleRound = 0;
         e.parts.moving = o.GetComponent<MovingBarrel>();
         e.parts.pivot = o.GetComponent<PivotingBarrel>();
         e.parts.path = o.GetComponent<MovementModifier>();
@@ -87,11 +93,13 @@ const PoseForecast::Movers& PoseForecast::MoversOf(const GameObject& o) {
 }
 
 bool PoseForecast::Moves(const GameObject& o) {
-    return moves(entry(o), o);
+    return moves(entry(o));
 }
 
-bool PoseForecast::moves(ObjectEntry& e, const GameObject& o) {
-    if (e.moves < 0) e.moves = e.movers.any() || (o.parent() && Moves(*o.parent())) ? 1 : 0;
+bool PoseForecast::moves(ObjectEntry& e) {
+    if (e.moves < 0)
+        e.moves =
+            e.movers.any() || (e.parent && moves(refreshed(*e.parentEntry, *e.parent))) ? 1 : 0;
     return e.moves != 0;
 }
 
@@ -115,31 +123,68 @@ Vec2 PoseForecast::BalloonPosition(const Balloon& b, int frames) const {
 
 Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
     if (frames <= 0) return o.worldMatrix();
-    ObjectEntry& e = entry(o);
-    if (!moves(e, o)) return o.worldMatrix();
-    const std::uint64_t key =
-        (static_cast<std::uint64_t>(e.id) << 32) | static_cast<std::uint32_t>(frames);
-    // The slot stays good while the parent's matrices are added (a node map).
-    auto [slot, fresh] = matrices_.try_emplace(key);
-    if (!fresh && slot->second.round == round_) return slot->second.m;
-    MatrixEntry& out = slot->second;
+    return matrix(entry(o), o, frames);
+}
 
-    const Affine2 parent = o.parent() ? Matrix(*o.parent(), frames) : Affine2{};
-    const Affine2 toParent = parent.inverse();
-    const float parentAngle = o.parent() ? angleOf(parent) : 0.f;
+Affine2 PoseForecast::Matrix(const GameObject& o, int frames, Hint& hint) {
+    if (frames <= 0) return o.worldMatrix();
+    if (hint.object_ != &o) {
+        hint.object_ = &o;
+        hint.entry_ = &objects_[&o];
+    }
+    return matrix(refreshed(*hint.entry_, o), o, frames);
+}
+
+Affine2 PoseForecast::matrix(ObjectEntry& e, const GameObject& o, int frames) {
+    if (!moves(e)) return o.worldMatrix();
+    const auto k = static_cast<std::size_t>(frames);
+    if (k >= e.ahead.size()) e.ahead.resize(k + 32);
+    // The slot stays good while the parent's matrices are worked out: they are the parent's
+    // entry's, and entries live in a node map.
+    MatrixEntry& out = e.ahead[k];
+    if (out.round == round_) return out.m;
+
+    // The parent's forecast matrix; its inverse and angle only when a mover needs them, kept for
+    // the round when the parent stands still.
+    static const Affine2 kNoParent{};
+    static const Affine2 kNoParentInverse = kNoParent.inverse();
+    const GameObject* po = e.parent;
+    ObjectEntry* pe = po ? &refreshed(*e.parentEntry, *po) : nullptr;
+    const bool parentMoves = pe && moves(*pe);
+    const Affine2 parent = !po           ? kNoParent
+                           : parentMoves ? matrix(*pe, *po, frames)
+                                         : po->worldMatrix();
+    auto toParent = [&]() -> Affine2 {
+        if (!po) return kNoParentInverse;
+        if (parentMoves) return parent.inverse();
+        if (pe->inverseRound != round_) {
+            pe->inverseRound = round_;
+            pe->inverse = parent.inverse();
+        }
+        return pe->inverse;
+    };
+    auto parentAngle = [&]() -> float {
+        if (!po) return 0.f;
+        if (parentMoves) return angleOf(parent);
+        if (pe->angleRound != round_) {
+            pe->angleRound = round_;
+            pe->angle = angleOf(parent);
+        }
+        return pe->angle;
+    };
     const float parentSign = parent.det() < 0 ? -1.f : 1.f;
     // A world angle as the object's local angle under the forecast parent.
-    auto localAngle = [&](float worldAngle) { return parentSign * (worldAngle - parentAngle); };
+    auto localAngle = [&](float worldAngle) { return parentSign * (worldAngle - parentAngle()); };
 
     Vec2 pos = o.localPosition().xy();
     float angle = o.localRotation();
     const Movers& m = e.movers;
-    if (m.balloon) pos = toParent.point(BalloonPosition(*m.balloon, frames));
+    if (m.balloon) pos = toParent().point(BalloonPosition(*m.balloon, frames));
     if (m.path) {
         const Vec3 p = m.path->PositionAfter(frames, dt_);
-        pos = m.path->IsLocal ? p.xy() : toParent.point(p.xy());
+        pos = m.path->IsLocal ? p.xy() : toParent().point(p.xy());
     }
-    if (m.moving) pos = toParent.point(m.moving->PositionAfter(frames, dt_).xy());
+    if (m.moving) pos = toParent().point(m.moving->PositionAfter(frames, dt_).xy());
     if (m.keepsWorldAngle) angle = localAngle(o.rotation());
     if (m.pivot) angle = m.pivot->LocalAngleAfter(frames, dt_);
     // A spin adds its turn to the local angle whatever the parent does meanwhile.
@@ -147,9 +192,15 @@ Affine2 PoseForecast::Matrix(const GameObject& o, int frames) {
     if (m.interval) angle = localAngle(m.interval->AngleAfter(frames, dt_));
     if (m.locked) angle = localAngle(m.locked->m_lockedAngle);
 
+    if (const auto bits = std::bit_cast<std::uint32_t>(angle); bits != e.trigAngle) {
+        e.trigAngle = bits;
+        e.cos = std::cos(angle * kDeg2Rad);
+        e.sin = std::sin(angle * kDeg2Rad);
+    }
     const Vec3 s = o.localScale();
-    const Affine2 world = parent * Affine2::trs(pos, angle, {s.x, s.y});
-    out = {round_, world};
+    const Affine2 world = parent * Affine2::trsCosSin(pos, e.cos, e.sin, {s.x, s.y});
+    out.round = round_;
+    out.m = world;
     return world;
 }
 

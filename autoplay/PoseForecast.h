@@ -17,6 +17,7 @@
 //   world.Step(); ahead.Renew();
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -34,7 +35,17 @@ class RotationModifier;
 class World;
 
 class PoseForecast {
+    struct ObjectEntry;
+
   public:
+    // Kept by a caller that asks about the same object again and again: its answers are then
+    // found without a look-up. A hint made for one object is simply not used for another.
+    class Hint {
+        const GameObject* object_ = nullptr;
+        ObjectEntry* entry_ = nullptr;
+        friend class PoseForecast;
+    };
+
     // Frames of `frameDt` seconds (default: the world's next frame, 1/60 s at the current clock
     // rate).
     explicit PoseForecast(const World& world);
@@ -46,6 +57,7 @@ class PoseForecast {
 
     // The world matrix of `o` after `frames` more frames (0: now).
     Affine2 Matrix(const GameObject& o, int frames);
+    Affine2 Matrix(const GameObject& o, int frames, Hint& hint);
     // The world position of `o` after `frames` more frames.
     Vec2 Position(const GameObject& o, int frames) { return Matrix(o, frames).point({0, 0}); }
     // Whether a mover on `o` or on one of its parents moves it.
@@ -80,22 +92,38 @@ class PoseForecast {
         const Barrel* barrel = nullptr;
         const AutoAimBarrel* aim = nullptr;
     };
+    struct MatrixEntry {
+        std::uint64_t round = 0;  // the round it was worked out in
+        Affine2 m;
+    };
     struct ObjectEntry {
-        std::uint32_t id = 0;
         std::uint64_t partsVersion = 0;  // the world structure the parts were found in
         MoverParts parts;
         std::uint64_t round = 0;  // the round `movers` and `moves` were worked out in
         Movers movers;
         int moves = -1;  // -1: not known yet this round
-    };
-    struct MatrixEntry {
-        std::uint64_t round = 0;
-        Affine2 m;
+        // Its world matrices in the frames to come (index: frames), kept from round to round
+        // for their storage.
+        std::vector<MatrixEntry> ahead;
+        // Its parent and the parent's entry, found with the parts.
+        const GameObject* parent = nullptr;
+        ObjectEntry* parentEntry = nullptr;
+        // While it stands still: the inverse and the angle of its world matrix, worked out once
+        // a round for the children that ask.
+        std::uint64_t inverseRound = 0, angleRound = 0;
+        Affine2 inverse;
+        float angle = 0;
+        // The cosine and sine of the local angle last asked for (the same angle in frame after
+        // frame, as a rule), by the angle's bits.
+        std::uint32_t trigAngle = 0x7fc00000u;  // a NaN: none yet
+        float cos = 1, sin = 0;
     };
     // An object's entry, brought up to date. Entries live in a node map: a reference stays
     // good while other entries are added.
     ObjectEntry& entry(const GameObject& o);
-    bool moves(ObjectEntry& e, const GameObject& o);
+    ObjectEntry& refreshed(ObjectEntry& e, const GameObject& o);
+    bool moves(ObjectEntry& e);
+    Affine2 matrix(ObjectEntry& e, const GameObject& o, int frames);
     const Movers& MoversOf(const GameObject& o);
     Vec2 BalloonPosition(const Balloon& b, int frames) const;
 
@@ -103,7 +131,6 @@ class PoseForecast {
     float dt_;
     std::uint64_t round_ = 1;
     std::unordered_map<const GameObject*, ObjectEntry> objects_;
-    std::unordered_map<std::uint64_t, MatrixEntry> matrices_;  // by object id and frame
 };
 
 }  // namespace cc

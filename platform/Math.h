@@ -110,7 +110,10 @@ inline Vec2 rotateDeg(Vec2 v, float deg) {
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static Affine2 trs(Vec2 t, float deg, Vec2 s) {
-        float cs = std::cos(deg * kDeg2Rad), sn = std::sin(deg * kDeg2Rad);
+        return trsCosSin(t, std::cos(deg * kDeg2Rad), std::sin(deg * kDeg2Rad), s);
+    }
+    // The same from the cosine and sine of the angle (for callers that keep them).
+    static Affine2 trsCosSin(Vec2 t, float cs, float sn, Vec2 s) {
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     Affine2 operator*(const Affine2& o) const {
