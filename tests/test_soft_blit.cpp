@@ -1,0 +1,102 @@
+// The software blitter against a plain reference, pixel by pixel: premultiplied "over" and
+// additive blits, tinted or not, with runs of every length (short ones are blended a pixel at a
+// time, long ones in vector loops), clipped at the frame's edges.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/render/SoftBlit.h"
+
+using namespace cc;
+
+namespace {
+
+std::uint32_t byteOf(std::uint32_t p, int i) {
+    return (p >> (8 * i)) & 0xFFu;
+}
+
+std::uint32_t mulDiv255(std::uint32_t x, std::uint32_t y) {
+    return (x * y + 127) / 255;  // rounded to nearest: the blitter's shifts must agree
+}
+
+// What one source pixel (premultiplied) makes of one frame pixel.
+std::uint32_t reference(std::uint32_t d, std::uint32_t s, SoftTint t, bool additive) {
+    const std::uint32_t pattern[4] = {mulDiv255(t.b, t.a), mulDiv255(t.g, t.a), mulDiv255(t.r, t.a),
+                                      t.a};
+    std::uint32_t src[4], out = 0;
+    for (int i = 0; i < 4; ++i) src[i] = mulDiv255(byteOf(s, i), pattern[i]);
+    for (int i = 0; i < 4; ++i) {
+        std::uint32_t v = additive ? std::min<std::uint32_t>(255, byteOf(d, i) + src[i])
+                                   : (src[i] + mulDiv255(byteOf(d, i), 255 - src[3])) & 0xFFu;
+        out |= v << (8 * i);
+    }
+    return out;
+}
+
+// An image whose rows hold transparent gaps and opaque and translucent runs of many lengths.
+SoftImage testImage(std::mt19937& rng, int w, int h) {
+    SoftImage img;
+    img.w = w;
+    img.h = h;
+    img.pixels.resize(static_cast<size_t>(w) * h);
+    std::uniform_int_distribution<int> len(1, 40), kind(0, 2), byte(0, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;) {
+            const int n = std::min(len(rng), w - x), k = kind(rng);
+            for (int i = 0; i < n; ++i, ++x) {
+                const std::uint32_t a = k == 0 ? 0 : k == 1 ? 255 : 1 + byte(rng) % 254;
+                std::uint32_t p = a << 24;
+                for (int c = 0; c < 3; ++c)
+                    p |= mulDiv255(static_cast<std::uint32_t>(byte(rng)), a) << (8 * c);
+                img.pixels[static_cast<size_t>(y) * w + x] = p;
+            }
+        }
+    img.index();
+    return img;
+}
+
+}  // namespace
+
+TEST(SoftBlit, BlitsMatchThePlainFormulaForEveryRunLengthTintAndClip) {
+    std::mt19937 rng(7);
+    const SoftImage img = testImage(rng, 150, 24);
+    const int W = 120, H = 20;
+    struct Case {
+        SoftTint tint;
+        bool additive;
+        int x, y;
+    } cases[] = {
+        {{}, false, 5, 2},                     // plain: opaque runs copied, the rest blended
+        {{255, 128, 0, 255}, false, -30, -6},  // tinted, clipped left and top
+        {{255, 255, 255, 90}, false, 10, 8},   // faded, clipped right and bottom
+        {{}, true, 0, 0},                      // additive
+        {{40, 200, 255, 160}, true, -7, 3},    // additive, tinted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "tint a=" << int(c.tint.a) << " additive "
+                                          << c.additive << " at " << c.x << "," << c.y);
+        std::vector<std::uint32_t> frame(static_cast<size_t>(W) * H);
+        std::uniform_int_distribution<std::uint32_t> any;
+        for (std::uint32_t& p : frame) p = any(rng) | 0xFF000000u;
+        std::vector<std::uint32_t> want = frame;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int ix = x - c.x, iy = y - c.y;
+                if (ix < 0 || iy < 0 || ix >= img.w || iy >= img.h) continue;
+                const std::uint32_t s = img.pixels[static_cast<size_t>(iy) * img.w + ix];
+                if (s >> 24 == 0) continue;
+                std::uint32_t& d = want[static_cast<size_t>(y) * W + x];
+                d = reference(d, s, c.tint, c.additive);
+            }
+        SoftTarget t{frame.data(), W, W, H, 0, 0, W, H};
+        softBlit(t, img, c.x, c.y, c.tint, c.additive);
+        int wrong = 0;
+        for (size_t i = 0; i < frame.size(); ++i)
+            if (frame[i] != want[i] && ++wrong <= 3)
+                ADD_FAILURE() << "pixel " << i % W << "," << i / W << ": " << std::hex << frame[i]
+                              << " instead of " << want[i];
+        EXPECT_EQ(wrong, 0);
+    }
+}
