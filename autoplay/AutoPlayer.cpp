@@ -210,8 +210,10 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
         // A zone entered in this step reports it at the start of the next one.
         f.frames = k + 1;
         for (Zone& z : zones) {
-            const Shape zs = field.ShapeAt(*z.item, frame);
-            const bool touching = zs.Distance(p) < r + skinOf(zs);
+            // A still zone far from the ball is not looked at closely.
+            const bool far = FlightField::Far(*z.item, p, r + kSkin);
+            const Shape zs = far ? z.item->now : field.ShapeAt(*z.item, frame);
+            const bool touching = !far && zs.Distance(p) < r + skinOf(zs);
             if (!touching || z.inside) {
                 z.inside = touching;
                 continue;
@@ -227,6 +229,7 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
             return f;
         }
         for (const Item& fin : field.finishes) {
+            if (FlightField::Far(fin, p, r + kSkin)) continue;
             const Shape fs = field.ShapeAt(fin, frame);
             if (fs.Distance(p) < r + skinOf(fs)) {
                 f.finish = true;
@@ -245,15 +248,16 @@ AutoPlayer::Flight AutoPlayer::Fly(const CharacterBall& ball, const Launch& s) c
                 detour = false;  // passed it by
             }
         }
-        if (!ghost)
-            for (const Item& so : field.solids) {
-                if (!field.ActiveAt(so, frame)) continue;
+        if (!ghost) {
+            // Any solid touched blocks the flight, whichever it is.
+            field.ForSolidsNear(p, r + kSolidMargin, [&](const Item& so) {
+                if (!field.ActiveAt(so, frame)) return true;
                 const float room = r + kSolidMargin + (so.deadly && so.moves ? kHazardMargin : 0);
-                if (field.ShapeAt(so, frame).Distance(p) < room) {
-                    f.blocked = true;
-                    return f;
-                }
-            }
+                f.blocked = field.ShapeAt(so, frame).Distance(p) < room;
+                return !f.blocked;
+            });
+            if (f.blocked) return f;
+        }
         if (p.y < s.p.y - kFallAway) return f;
         // The ball's frame update: grace, speed limit, boost, steering, then the apex test.
         if (grace > 0) grace -= kDt;
@@ -521,7 +525,9 @@ bool AutoPlayer::ZoneNear(FlightField& field, Vec2 p, Vec2 v, int frame, float r
     const Vec2 g = field.gravity();
     for (int k = 0; k <= 3; ++k) {
         for (const Item& z : field.zones)
-            if (field.ShapeAt(z, frame + k).Distance(p) < r + kAheadMargin) return true;
+            if (!FlightField::Far(z, p, r + kAheadMargin) &&
+                field.ShapeAt(z, frame + k).Distance(p) < r + kAheadMargin)
+                return true;
         v += g * kDt;
         p += v * kDt;
     }

@@ -27,6 +27,83 @@ float FlightField::Shape::Distance(Vec2 p) const {
     return std::sqrt(ox * ox + oy * oy);
 }
 
+void FlightField::Shape::Bounds(float& x0, float& y0, float& x1, float& y1) const {
+    float ex = radius, ey = radius;
+    if (!circle) {
+        ex = std::fabs(ax.x) * hx + std::fabs(ay.x) * hy;
+        ey = std::fabs(ax.y) * hx + std::fabs(ay.y) * hy;
+    }
+    x0 = center.x - ex;
+    x1 = center.x + ex;
+    y0 = center.y - ey;
+    y1 = center.y + ey;
+}
+
+int FlightField::band(float y) const {
+    if (!banded_ || !(std::fabs(y) < 1e7f)) return kUnbanded;
+    const float b = std::floor((y - bandBase_) / kBandHeight);
+    if (b < 0 || b >= static_cast<float>(bandStart_.size() - 1)) return kOutside;
+    return static_cast<int>(b);
+}
+
+namespace {
+// The bounds of an item's shape now, and Far's share of the rounding for their size.
+void bound(FlightField::Item& it) {
+    it.now.Bounds(it.x0, it.y0, it.x1, it.y1);
+    it.slack = 1e-5f * (std::fabs(it.x0) + std::fabs(it.y0) + std::fabs(it.x1) + std::fabs(it.y1));
+}
+}  // namespace
+
+void FlightField::index() {
+    movingSolids_.clear();
+    stillSolids_.clear();
+    bandItems_.clear();
+    banded_ = false;
+    float lo = 0, hi = 0;
+    for (std::uint32_t i = 0; i < solids.size(); ++i) {
+        Item& it = solids[i];
+        bound(it);
+        if (it.moves) {
+            movingSolids_.push_back(i);
+            continue;
+        }
+        if (stillSolids_.empty() || it.y0 < lo) lo = it.y0;
+        if (stillSolids_.empty() || it.y1 > hi) hi = it.y1;
+        stillSolids_.push_back(i);
+    }
+    for (std::vector<Item>* list : {&zones, &finishes, &pickups})
+        for (Item& it : *list) bound(it);
+    // Bands from a little below the lowest still solid to a little above the highest; without a
+    // sensible range every still solid is looked at.
+    if (stillSolids_.empty() || !(std::fabs(lo) < 1e6f) || !(std::fabs(hi) < 1e6f)) return;
+    bandBase_ = std::floor((lo - 2 * kBandPad) / kBandHeight) * kBandHeight;
+    const float span = (hi + 2 * kBandPad - bandBase_) / kBandHeight;
+    if (!(span < static_cast<float>(kMaxBands))) return;
+    const auto bands = static_cast<std::size_t>(span) + 1;
+    // One band either side more than the pad asks: the band sums are rounded too.
+    auto range = [&](const Item& it, std::size_t& b0, std::size_t& b1) {
+        const float f0 = std::floor((it.y0 - kBandPad - bandBase_) / kBandHeight) - 1;
+        const float f1 = std::floor((it.y1 + kBandPad - bandBase_) / kBandHeight) + 1;
+        b0 = static_cast<std::size_t>(std::max(f0, 0.f));
+        b1 = std::min(static_cast<std::size_t>(std::max(f1, 0.f)), bands - 1);
+    };
+    bandStart_.assign(bands + 1, 0);
+    for (const std::uint32_t i : stillSolids_) {
+        std::size_t b0, b1;
+        range(solids[i], b0, b1);
+        for (std::size_t b = b0; b <= b1; ++b) ++bandStart_[b + 1];
+    }
+    for (std::size_t b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
+    bandItems_.resize(bandStart_[bands]);
+    bandFill_.assign(bandStart_.begin(), bandStart_.end() - 1);
+    for (const std::uint32_t i : stillSolids_) {
+        std::size_t b0, b1;
+        range(solids[i], b0, b1);
+        for (std::size_t b = b0; b <= b1; ++b) bandItems_[bandFill_[b]++] = i;
+    }
+    banded_ = true;
+}
+
 bool FlightField::ShapeOf(const Collider2D& c, const Affine2& m, Shape& out) {
     if (const auto* circle = c.as<CircleCollider2D>()) {
         const float s = std::max(m.vector({1, 0}).length(), m.vector({0, 1}).length());
@@ -217,6 +294,7 @@ void FlightField::fill(const CharacterBall& ball) {
         Item& it = add(solids);
         keep(solids, item(*c, it));
     }
+    index();
 }
 
 FlightField::Shape FlightField::ShapeAt(const Item& item, int frames) {

@@ -17,6 +17,8 @@
 //   for (const FlightField::Item& z : field.zones)
 //       if (field.ShapeAt(z, k).Distance(p) < r) ...
 //   world.Step(); field.Refresh(ball);
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -44,6 +46,8 @@ class FlightField {
         float hx = 0, hy = 0;
         // Distance from p to the shape (0 inside).
         float Distance(Vec2 p) const;
+        // The shape's bounds along the world axes.
+        void Bounds(float& x0, float& y0, float& x1, float& y1) const;
     };
 
     struct Item {
@@ -51,6 +55,8 @@ class FlightField {
         const Barrel* barrel = nullptr;       // catch zones: the barrel
         const Collectible* pickup = nullptr;  // pickups: what the ball collects
         Shape now;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the bounds of `now` along the world axes
+        float slack = 0;      // what Far adds for the rounding of sums of these sizes
         bool moves = false;   // a mover carries it
         bool deadly = false;  // a hazard: touching it kills rather than bounces
         // The flame or timed toggle that switches it on and off (then `active` says whether it
@@ -81,6 +87,38 @@ class FlightField {
 
     // The item's shape after `frames` more frames (worked out once per item and frame).
     Shape ShapeAt(const Item& item, int frames);
+    // Whether an item that does not move is surely farther than `room` from p: its bounds are,
+    // by more than any rounding of Distance could make up. False for one that moves.
+    static bool Far(const Item& item, Vec2 p, float room) {
+        return !item.moves && Gap(item, p) > FarRoom(p, room) + item.slack;
+    }
+    // The parts of Far's test: the gap from p to the item's bounds, and the room with p's share
+    // of the rounding (for callers that test many items against one point).
+    static float Gap(const Item& item, Vec2 p) {
+        return std::max(std::max(item.x0 - p.x, p.x - item.x1),
+                        std::max(item.y0 - p.y, p.y - item.y1));
+    }
+    static float FarRoom(Vec2 p, float room) {
+        return room * 1.001f + 1e-3f + 1e-5f * (std::fabs(p.x) + std::fabs(p.y));
+    }
+    // Hands `f` every solid that may be within `room` of p, in no set order: the ones that
+    // move, and the still ones near p's height that are not Far; `f` returns false to stop.
+    template <class F>
+    void ForSolidsNear(Vec2 p, float room, F&& f) const {
+        for (const std::uint32_t i : movingSolids_)
+            if (!f(solids[i])) return;
+        const std::uint32_t* first = stillSolids_.data();
+        const std::uint32_t* last = first + stillSolids_.size();
+        if (const int b = band(p.y); room <= kBandPad && b != kUnbanded) {
+            if (b == kOutside) return;  // above or below every still solid
+            const auto k = static_cast<std::size_t>(b);
+            first = bandItems_.data() + bandStart_[k];
+            last = bandItems_.data() + bandStart_[k + 1];
+        }
+        const float farRoom = FarRoom(p, room);
+        for (; first != last; ++first)
+            if (const Item& it = solids[*first]; Gap(it, p) <= farRoom + it.slack && !f(it)) return;
+    }
     // Whether the item is there after `frames` more frames, or within a few frames of it (a
     // switched solid is kept a little longer on each side: its beat is read at today's rate).
     bool ActiveAt(const Item& item, int frames) const;
@@ -116,6 +154,22 @@ class FlightField {
     void forecastSwitch(const Item& item, int frames) const;
     std::vector<std::pair<const Barrel*, std::vector<const Collider2D*>>> barrelColliders_;
     std::vector<Item> spare_;
+
+    // The solids by height, for ForSolidsNear: still solids are listed in every band of
+    // kBandHeight that comes within kBandPad of their bounds.
+    static constexpr float kBandHeight = 1.f, kBandPad = 0.75f;
+    static constexpr int kMaxBands = 8192;
+    void index();
+    // y's band from the lowest; kOutside beyond the bands, kUnbanded without bands (then every
+    // still solid is looked at).
+    static constexpr int kOutside = -1, kUnbanded = -2;
+    int band(float y) const;
+    std::vector<std::uint32_t> movingSolids_, stillSolids_;  // indices into solids
+    bool banded_ = false;
+    float bandBase_ = 0;                    // the lowest band's bottom
+    std::vector<std::uint32_t> bandStart_;  // bands + 1 offsets into bandItems_
+    std::vector<std::uint32_t> bandItems_;
+    std::vector<std::uint32_t> bandFill_;  // working space of index()
 };
 
 }  // namespace cc

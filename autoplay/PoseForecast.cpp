@@ -58,7 +58,7 @@ PoseForecast::ObjectEntry& PoseForecast::refreshed(ObjectEntry& e, const GameObj
         e.partsVersion = world_.structureVersion();
         e.parent = o.parent();
         e.parentEntry = e.parent ? &objects_[e.parent] : nullptr;
-        e.inverseRound = e.angleRound = 0;
+        e.inverseRound = e.angleRound = e.intervalRound = 0;
         e.parts.moving = o.GetComponent<MovingBarrel>();
         e.parts.pivot = o.GetComponent<PivotingBarrel>();
         e.parts.path = o.GetComponent<MovementModifier>();
@@ -189,7 +189,15 @@ Affine2 PoseForecast::matrix(ObjectEntry& e, const GameObject& o, int frames) {
     if (m.pivot) angle = m.pivot->LocalAngleAfter(frames, dt_);
     // A spin adds its turn to the local angle whatever the parent does meanwhile.
     if (m.spin) angle += parentSign * m.spin->TurnAfter(frames, dt_);
-    if (m.interval) angle = localAngle(m.interval->AngleAfter(frames, dt_));
+    if (m.interval) {
+        RotateIntervalModifier::Run& run = e.interval;
+        if (e.intervalRound != round_ || run.frames > frames) {
+            e.intervalRound = round_;
+            run = m.interval->StartRun(dt_);
+        }
+        while (run.frames < frames) m.interval->Step(run);
+        angle = localAngle(run.rotation.z);
+    }
     if (m.locked) angle = localAngle(m.locked->m_lockedAngle);
 
     if (const auto bits = std::bit_cast<std::uint32_t>(angle); bits != e.trigAngle) {

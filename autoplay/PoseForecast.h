@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gameplay/RotateIntervalModifier.h"
 #include "platform/Math.h"
 
 namespace cc {
@@ -30,7 +31,6 @@ class GameObject;
 class MovementModifier;
 class MovingBarrel;
 class PivotingBarrel;
-class RotateIntervalModifier;
 class RotationModifier;
 class World;
 
@@ -117,6 +117,10 @@ class PoseForecast {
         // frame, as a rule), by the angle's bits.
         std::uint32_t trigAngle = 0x7fc00000u;  // a NaN: none yet
         float cos = 1, sin = 0;
+        // The interval turner's motion stepped so far this round (frames are asked in order,
+        // as a rule, so each is one step on from the last).
+        std::uint64_t intervalRound = 0;
+        RotateIntervalModifier::Run interval;
     };
     // An object's entry, brought up to date. Entries live in a node map: a reference stays
     // good while other entries are added.

@@ -88,12 +88,18 @@ void RotateIntervalModifier::Update() {
 
 float RotateIntervalModifier::AngleAfter(int frames, float frameDt) const {
     if (frames <= 0) return gameObject().rotation();
-    const float dt = frameDt * world().deltaScale * LocalDtFactor();
-    float timer = m_timer;
-    Vec3 rotation = m_rotation;
-    Vec3 destination = m_destination;
-    for (int i = 0; i < frames; ++i) Advance(dt, timer, rotation, destination);
-    return rotation.z;
+    Run run = StartRun(frameDt);
+    while (run.frames < frames) Step(run);
+    return run.rotation.z;
+}
+
+RotateIntervalModifier::Run RotateIntervalModifier::StartRun(float frameDt) const {
+    Run run;
+    run.dt = frameDt * world().deltaScale * LocalDtFactor();
+    run.timer = m_timer;
+    run.rotation = m_rotation;
+    run.destination = m_destination;
+    return run;
 }
 
 }  // namespace cc

@@ -31,6 +31,17 @@ class RotateIntervalModifier : public Component, public TimeScaled {
     // The world angle about the screen axis that the frame step will have set after `frames`
     // more frames of `frameDt` seconds each, at the current rates. Changes nothing.
     float AngleAfter(int frames, float frameDt) const;
+    // The same frame by frame, for a caller that asks about one frame after another: a run
+    // started now and stepped k times holds what AngleAfter(k, frameDt) answers.
+    struct Run {
+        float dt = 0, timer = 0;
+        Vec3 rotation, destination;
+        int frames = 0;  // steps taken
+    };
+    Run StartRun(float frameDt) const;
+    void Step(Run& run) const {
+        Advance(run.dt, run.timer, run.rotation, run.destination), ++run.frames;
+    }
 
     void OnEnable() override;
     void Start() override;
