@@ -5,6 +5,7 @@
 // the same world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -234,6 +235,50 @@ TEST(FlightField, ARefreshedFieldHoldsExactlyWhatANewOneWould) {
     EXPECT_GT(w.counters().get(RunStats::kChunksPlaced), 5);
     ASSERT_NE(GameManager::InstanceIn(w), nullptr);
     EXPECT_LT(GameManager::InstanceIn(w)->m_levelOffset.y, 0) << "the run reached a snap-back";
+}
+
+TEST(FlightField, QuickRejectionsNeverHideAnythingWithinReach) {
+    // A flight step only looks closely at the solids of the ball's height band and at items whose
+    // bounds it could touch. Over an endless climb, at points all around every item (near and on
+    // its edges, and far), whatever a full scan finds within reach the quick path finds too.
+    World w(3);
+    w.makeCurrent();
+    Resources::shared().LoadScene(w, "Game");
+    AutoPlayer player(w);
+    Random rnd(5);
+    int checked = 0, near = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        for (const InputEvent& e : player.NextEvents()) w.input().apply(e);
+        w.Step();
+        const CharacterBall* ball = CharacterBall::InstanceIn(w);
+        if (!ball || frame % 50 != 0) continue;
+        FlightField field(w, *ball);
+        for (const float room : {0.02f, 0.32f, 0.7f, 2.5f}) {
+            for (int k = 0; k < 200; ++k) {
+                const FlightField::Item& at = field.solids[static_cast<size_t>(
+                    rnd.range(0, static_cast<int>(field.solids.size())))];
+                const float reach = at.now.circle ? at.now.radius : at.now.hx + at.now.hy;
+                const Vec2 p = at.now.center + Vec2{rnd.range(-1.f, 1.f), rnd.range(-1.f, 1.f)} *
+                                                   (reach + room * rnd.range(0.5f, 1.5f));
+                std::vector<const FlightField::Item*> quick;
+                field.ForSolidsNear(p, room, [&](const FlightField::Item& it) {
+                    quick.push_back(&it);
+                    return true;
+                });
+                for (const FlightField::Item& it : field.solids) {
+                    if (it.now.Distance(p) >= room) continue;
+                    ++near;
+                    ASSERT_FALSE(FlightField::Far(it, p, room));
+                    ASSERT_NE(std::find(quick.begin(), quick.end(), &it), quick.end())
+                        << "a solid " << it.now.Distance(p) << " from (" << p.x << ", " << p.y
+                        << ") was skipped at room " << room;
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(near, checked / 2) << "most points were within reach of something";
 }
 
 // --- Moving barrels.
