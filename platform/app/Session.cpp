@@ -141,13 +141,13 @@ Session::Session(const Options& options, std::ostream& out, std::ostream& err)
 void Session::stepFrame(std::span<const InputEvent> live) {
     frameTimes_.begin();
     if (autoPlayer_) {
-        std::vector<InputEvent> events(live.begin(), live.end());
+        frameEvents_.assign(live.begin(), live.end());
         // On a menu the built-in player presses its way on; in a run it plays.
         std::vector<InputEvent> own = menuPilot_ && menuPilot_->Drives()
                                           ? menuPilot_->NextEvents()
                                           : autoPlayer_->NextEvents();
-        events.insert(events.end(), own.begin(), own.end());
-        loop_->stepFrame(events);
+        for (InputEvent& e : own) frameEvents_.push_back(std::move(e));
+        loop_->stepFrame(frameEvents_);
     } else {
         loop_->stepFrame(live);
     }

@@ -69,6 +69,7 @@ class Session {
     std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<GameLoop> loop_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
+    std::vector<InputEvent> frameEvents_;  // the live events and the player's, kept for storage
     std::unique_ptr<MenuPilot> menuPilot_;
     std::unique_ptr<RunTrace> trace_;
     RunStats stats_;
