@@ -50,11 +50,11 @@ float Curve::wrapTime(float t) const {
     float len = last - first;
     if (len <= 0 || mode == WrapMode::Clamp) return std::clamp(t, first, last);
     if (mode == WrapMode::Loop) {
-        float x = std::fmod(t - first, len);
+        float x = fmodExact(t - first, len);
         if (x < 0) x += len;
         return first + x;
     }
-    float x = std::fmod(t - first, 2 * len);
+    float x = fmodExact(t - first, 2 * len);
     if (x < 0) x += 2 * len;
     if (x > len) x = 2 * len - x;
     return first + x;

@@ -97,6 +97,16 @@ inline float lerp(float a, float b, float t) {
 inline float clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
+// std::fmod(x, y), the same to the bit (the remainder is exact), without the library call while
+// |x| < 4|y|: there taking |y| or 2|y| off is exact.
+inline float fmodExact(float x, float y) {
+    const float ay = std::fabs(y);
+    float r = std::fabs(x);
+    if (!(r < ay * 4.f) || !(ay > 0) || !std::isfinite(ay)) return std::fmod(x, y);
+    if (r >= 2 * ay) r -= 2 * ay;
+    if (r >= ay) r -= ay;
+    return std::copysign(r, x);
+}
 inline float clampf(float v, float lo, float hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }

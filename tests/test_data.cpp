@@ -2,9 +2,13 @@
 // refusal of broken files.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 
 #include "platform/Curve.h"
 #include "platform/DataFile.h"
+#include "platform/Math.h"
 #include "platform/Prefab.h"
 #include "platform/Resources.h"
 #include "platform/TypeRegistry.h"
@@ -221,6 +226,29 @@ nlohmann::json roundTrip(const Component& c, const std::string& field) {
 }  // namespace
 
 // ---------------------------------------------------------------- curves
+
+TEST(Curve, WrappingTakesTheRemainderToTheBitAsTheLibraryDoes) {
+    // Looping curves wrap their time with a remainder that skips the library call while the time
+    // is within a few lengths: the answers must be the library's exactly (replays depend on it).
+    auto same = [](float x, float y) {
+        const float a = fmodExact(x, y), b = std::fmod(x, y);
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) ||
+               (std::isnan(a) && std::isnan(b));
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float edges[][2] = {{0.f, 1.f},   {-0.f, 1.f},  {3.f, 1.5f},      {-3.f, 1.5f},
+                              {2.f, 1.f},   {4.f, 1.f},   {3.999999f, 1.f}, {1e-40f, 3e-41f},
+                              {5.f, 0.f},   {inf, 2.f},   {2.f, inf},       {NAN, 1.f},
+                              {1.f, NAN},   {7.f, -2.f},  {-7.f, -2.f},     {3.4e38f, 2e38f},
+                              {1e30f, 3.f}, {0.1f, 0.03f}};
+    for (const auto& e : edges) EXPECT_TRUE(same(e[0], e[1])) << e[0] << " mod " << e[1];
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> len(1e-3f, 50.f), times(-5.f, 5.f);
+    for (int i = 0; i < 200000; ++i) {
+        const float y = len(rng), x = y * times(rng);
+        ASSERT_TRUE(same(x, y)) << x << " mod " << y;
+    }
+}
 
 TEST(Curve, HoldsOutsideTheKeysByDefault) {
     Curve c = Curve::Linear(1, 10, 3, 30);
