@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
@@ -230,32 +231,59 @@ void Equalizer::Step(float dt) {
     }
 }
 
+const std::vector<Equalizer::Probe>& Equalizer::Probes() const {
+    const int cols = Columns(), rows = Rows();
+    const Affine2& m = gameObject().worldMatrix();
+    auto samePose = [](const Probe& q) {
+        return !q.cell ||
+               (q.cell->localPosition() == q.pos && q.cell->localEulerAngles() == q.euler &&
+                q.cell->localScale() == q.scale);
+    };
+    bool fresh = cols == m_probeColumns && rows == m_probeRows &&
+                 world().structureVersion() == m_probeStructure &&
+                 std::memcmp(&m, &m_probeMatrix, sizeof m) == 0;
+    for (size_t i = 0; fresh && i < m_probes.size(); ++i) fresh = samePose(m_probes[i]);
+    if (fresh) return m_probes;
+    m_probeColumns = cols;
+    m_probeRows = rows;
+    m_probeStructure = world().structureVersion();
+    m_probeMatrix = m;
+    m_probes.assign(static_cast<size_t>(cols + rows), {});
+    auto read = [](Probe& q, const EqualizerCell* cell, bool x) {
+        if (!cell) return;
+        const GameObject& o = cell->gameObject();
+        q = {&o, o.localPosition(), o.localEulerAngles(), o.localScale(),
+             x ? o.position().x : o.position().y};
+    };
+    for (int c = 0; c < cols; ++c) read(m_probes[static_cast<size_t>(c)], Cell(c, 0), true);
+    for (int r = 0; r < rows; ++r) read(m_probes[static_cast<size_t>(cols + r)], Cell(0, r), false);
+    return m_probes;
+}
+
 EqualizerCellIndex Equalizer::CellUnder(Vec3 p) const {
     const int cols = Columns(), rows = Rows();
     if (cols == 0 || rows == 0) return {0, -1};
+    const std::vector<Probe>& probes = Probes();
+    const Probe* rowProbe = probes.data() + cols;
     int column = 0;
     float best = -1;
     for (int c = 0; c < cols; ++c)
-        if (const EqualizerCell* cell = Cell(c, 0)) {
-            const float d = std::fabs(cell->gameObject().position().x - p.x);
+        if (const Probe& q = probes[static_cast<size_t>(c)]; q.cell) {
+            const float d = std::fabs(q.at - p.x);
             if (best < 0 || d < best) best = d, column = c;
         }
     int row = 0;
     best = -1;
     for (int r = 0; r < rows; ++r)
-        if (const EqualizerCell* cell = Cell(0, r)) {
-            const float d = std::fabs(cell->gameObject().position().y - p.y);
+        if (const Probe& q = rowProbe[r]; q.cell) {
+            const float d = std::fabs(q.at - p.y);
             if (best < 0 || d < best) best = d, row = r;
         }
-    const EqualizerCell* first = Cell(0, 0);
-    const EqualizerCell* second = Cell(0, 1);
-    const float halfRow =
-        first && second
-            ? 0.5f * std::fabs(second->gameObject().position().y - first->gameObject().position().y)
-            : 0.f;
-    const EqualizerCell* at = Cell(0, row);
-    if (at) {
-        const float y = at->gameObject().position().y;
+    const Probe* first = rowProbe[0].cell ? &rowProbe[0] : nullptr;
+    const Probe* second = rows > 1 && rowProbe[1].cell ? &rowProbe[1] : nullptr;
+    const float halfRow = first && second ? 0.5f * std::fabs(second->at - first->at) : 0.f;
+    if (const Probe& at = rowProbe[row]; at.cell) {
+        const float y = at.at;
         // Below the bottom row, or above the top one, by more than half a row: not this section.
         if (p.y < y - halfRow || (row == rows - 1 && p.y > y + halfRow)) row = -1;
     }
