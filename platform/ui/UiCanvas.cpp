@@ -34,8 +34,8 @@ void walkChildren(const GameObject& obj, const UiNode& node, Enter& enter, Leave
 bool takesPointer(const GameObject& obj) {
     for (auto& c : obj.components()) {
         if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->raycastTarget) return true;
-        if (dynamic_cast<const UiWidget*>(c.get())) return true;
+        if (const auto* g = c->as<UiGraphic>(); g && g->raycastTarget) return true;
+        if (c->as<UiWidget>()) return true;
     }
     return false;
 }
@@ -164,7 +164,7 @@ struct TreeDrawer {
     void element(const GameObject& obj, const UiNode& n) {
         if (n.alpha <= 0) return;  // an invisible group hides everything below it
         for (auto& c : obj.components())
-            if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->enabled())
+            if (const auto* g = c->as<UiGraphic>(); g && g->enabled())
                 g->drawUi(ctx, n);
         children(obj, n);
     }
