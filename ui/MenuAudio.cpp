@@ -9,7 +9,8 @@
 namespace cc {
 
 MenuAudio* MenuAudio::InstanceIn(const World& world) {
-    return dynamic_cast<MenuAudio*>(world.singleton(typeid(MenuAudio)));
+    Component* c = world.singleton(typeIdOf<MenuAudio>());
+    return c ? c->as<MenuAudio>() : nullptr;
 }
 
 void MenuAudio::Register(Component& manager) {

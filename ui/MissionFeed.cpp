@@ -8,7 +8,8 @@
 namespace cc {
 
 MissionFeed* MissionFeed::InstanceIn(const World& world) {
-    return dynamic_cast<MissionFeed*>(world.singleton(typeid(MissionFeed)));
+    Component* c = world.singleton(typeIdOf<MissionFeed>());
+    return c ? c->as<MissionFeed>() : nullptr;
 }
 
 void MissionFeed::Register(Component& manager) {

@@ -13,9 +13,10 @@ struct MainCameraSlot {};
 }  // namespace
 
 Camera* Camera::main(World& world) {
-    std::type_index slot = typeid(MainCameraSlot);
-    if (auto* c = dynamic_cast<Camera*>(world.singleton(slot)))
-        if (c->isActiveAndEnabled() && c->compareTag(kMainCameraTag)) return c;
+    const TypeId slot = typeIdOf<MainCameraSlot>();
+    static const std::string tag = kMainCameraTag;
+    if (Component* s = world.singleton(slot))
+        if (auto* c = s->as<Camera>(); c && c->isActiveAndEnabled() && c->compareTag(tag)) return c;
     for (GameObject* o : world.FindWithTag(kMainCameraTag))
         for (Camera* c : o->GetComponents<Camera>())
             if (c->enabled()) {
