@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "gameplay/CharacterBall.h"
 #include "platform/GameObject.h"
@@ -233,30 +232,30 @@ void Equalizer::Step(float dt) {
 
 const std::vector<Equalizer::Probe>& Equalizer::Probes() const {
     const int cols = Columns(), rows = Rows();
-    const Affine2& m = gameObject().worldMatrix();
-    auto samePose = [](const Probe& q) {
-        return !q.cell ||
-               (q.cell->localPosition() == q.pos && q.cell->localEulerAngles() == q.euler &&
-                q.cell->localScale() == q.scale);
+    // Probe i looks at Cell(i, 0) for a column, Cell(0, i - cols) for a row (as Cell() finds
+    // them, without its checks for every probe).
+    const size_t count = m_cells.size();
+    auto cellOf = [&](int i) -> const EqualizerCell* {
+        const size_t k = i < cols ? static_cast<size_t>(i) * static_cast<size_t>(rows)
+                                  : static_cast<size_t>(i - cols);
+        return k < count ? m_cells[k].get() : nullptr;
     };
-    bool fresh = cols == m_probeColumns && rows == m_probeRows &&
-                 world().structureVersion() == m_probeStructure &&
-                 std::memcmp(&m, &m_probeMatrix, sizeof m) == 0;
-    for (size_t i = 0; fresh && i < m_probes.size(); ++i) fresh = samePose(m_probes[i]);
+    bool fresh = cols == m_probeColumns && rows == m_probeRows;
+    for (int i = 0; fresh && i < cols + rows; ++i) {
+        const Probe& q = m_probes[static_cast<size_t>(i)];
+        const EqualizerCell* cell = cellOf(i);
+        fresh = cell == q.cell && (!cell || cell->gameObject().poseVersion() == q.pose);
+    }
     if (fresh) return m_probes;
     m_probeColumns = cols;
     m_probeRows = rows;
-    m_probeStructure = world().structureVersion();
-    m_probeMatrix = m;
     m_probes.assign(static_cast<size_t>(cols + rows), {});
-    auto read = [](Probe& q, const EqualizerCell* cell, bool x) {
-        if (!cell) return;
-        const GameObject& o = cell->gameObject();
-        q = {&o, o.localPosition(), o.localEulerAngles(), o.localScale(),
-             x ? o.position().x : o.position().y};
-    };
-    for (int c = 0; c < cols; ++c) read(m_probes[static_cast<size_t>(c)], Cell(c, 0), true);
-    for (int r = 0; r < rows; ++r) read(m_probes[static_cast<size_t>(cols + r)], Cell(0, r), false);
+    for (int i = 0; i < cols + rows; ++i)
+        if (const EqualizerCell* cell = cellOf(i)) {
+            const GameObject& o = cell->gameObject();
+            const Vec3 at = o.position();
+            m_probes[static_cast<size_t>(i)] = {cell, o.poseVersion(), i < cols ? at.x : at.y};
+        }
     return m_probes;
 }
 

@@ -112,17 +112,15 @@ class Equalizer : public Component {
     Color m_seenColor;
 
     // CellUnder's view of the grid: the world x of each column's bottom cell and the world y of
-    // each row's first cell (NaN where there is no cell), kept while the grid's size, the world's
-    // structure, the section's matrix and those cells' local poses stay the same.
+    // each row's first cell, kept while the grid's size stays the same and those cells are still
+    // there with the same poses (a cell's pose version moves with its parents' too).
     struct Probe {
-        const GameObject* cell = nullptr;
-        Vec3 pos, euler, scale;  // the cell's local pose when it was read
+        const EqualizerCell* cell = nullptr;  // none: no cell there
+        std::uint64_t pose = 0;               // the cell's pose version when it was read
         float at = 0;
     };
     const std::vector<Probe>& Probes() const;
     mutable std::vector<Probe> m_probes;  // columns, then rows
-    mutable std::uint64_t m_probeStructure = 0;
-    mutable Affine2 m_probeMatrix;
     mutable int m_probeColumns = -1, m_probeRows = -1;
 };
 
