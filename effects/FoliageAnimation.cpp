@@ -1,5 +1,6 @@
 #include "effects/FoliageAnimation.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -37,6 +38,8 @@ void FoliageAnimation::Reserve() {
     for (auto* v : {&verts_ref, &verts, &vertNormals}) v->reserve(n);
     verts_time.reserve(n);
     verts_speed.reserve(n);
+    swayFrom_.reserve(n);
+    sway_.reserve(n);
 }
 
 void FoliageAnimation::Start() {
@@ -71,6 +74,7 @@ Routine FoliageAnimation::SetUp() {
         verts_speed[i] = vertSwayTime * rnd.range(0.8f, 1.2f);
     }
     ApplyGroups();
+    FindSwaySources();
     m_canAnimation = true;
     co_await Wait::Frame();
 }
@@ -103,6 +107,20 @@ void FoliageAnimation::ApplyGroups() {
     }
 }
 
+void FoliageAnimation::FindSwaySources() {
+    const size_t n = verts_time.size();
+    swayFrom_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = 0;
+        while (j < i && !(std::bit_cast<std::uint32_t>(verts_time[j]) ==
+                              std::bit_cast<std::uint32_t>(verts_time[i]) &&
+                          std::bit_cast<std::uint32_t>(verts_speed[j]) ==
+                              std::bit_cast<std::uint32_t>(verts_speed[i])))
+            ++j;
+        swayFrom_[i] = static_cast<std::uint32_t>(j);
+    }
+}
+
 void FoliageAnimation::Update() {
     if (!m_canAnimation || verts_ref.empty()) return;
     MeshFilter* mesh = gameObject().GetComponent<MeshFilter>();
@@ -110,8 +128,20 @@ void FoliageAnimation::Update() {
     const double t = world().time().time;
     const auto lean = static_cast<float>(std::sin(time_offset + t * globalSwayTime));
     const Vec3 shift = m_globalSwayDirection * (m_globalSwayDistance * lean);
-    for (size_t i = 0; i < verts_ref.size(); ++i) {
-        const auto s = static_cast<float>(std::sin(verts_time[i] + t * verts_speed[i]));
+    const size_t n = verts_ref.size();
+    sway_.resize(n);
+    const bool grouped = swayFrom_.size() == n && verts_time.size() == n && verts_speed.size() == n;
+    for (size_t i = 0; i < n; ++i) {
+        // The same phase and speed give the same sine: a grouped vertex takes its leader's.
+        const size_t j = grouped ? swayFrom_[i] : i;
+        const bool same = j < i &&
+                          std::bit_cast<std::uint32_t>(verts_time[j]) ==
+                              std::bit_cast<std::uint32_t>(verts_time[i]) &&
+                          std::bit_cast<std::uint32_t>(verts_speed[j]) ==
+                              std::bit_cast<std::uint32_t>(verts_speed[i]);
+        const float s =
+            same ? sway_[j] : static_cast<float>(std::sin(verts_time[i] + t * verts_speed[i]));
+        sway_[i] = s;
         verts[i] = verts_ref[i] + shift + vertNormals[i] * (m_swayDistance * s);
     }
     mesh->vertices = verts;

@@ -10,6 +10,7 @@
 // a blade's root); without a full list each vertex's normal points away from the mesh's centre
 // in its plane. Set-up takes two frames after the component is first active; a mesh-less object
 // never animates. Draws come from the effects stream.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ class FoliageAnimation : public Component {
   private:
     Routine SetUp();
     void ApplyGroups();
+    // Vertices that share phase and speed share their sway: each vertex's first vertex with the
+    // same two values (itself if none), found at set-up and checked every frame before use; and
+    // the frame's sway of each vertex.
+    void FindSwaySources();
+    std::vector<std::uint32_t> swayFrom_;
+    std::vector<float> sway_;
 };
 
 }  // namespace cc
