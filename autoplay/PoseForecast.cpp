@@ -1,6 +1,5 @@
 #include "autoplay/PoseForecast.h"
 
-#include <bit>
 #include <cmath>
 
 #include "gameplay/AutoAimBarrel.h"
@@ -200,7 +199,7 @@ Affine2 PoseForecast::matrix(ObjectEntry& e, const GameObject& o, int frames) {
     }
     if (m.locked) angle = localAngle(m.locked->m_lockedAngle);
 
-    if (const auto bits = std::bit_cast<std::uint32_t>(angle); bits != e.trigAngle) {
+    if (const auto bits = floatBits(angle); bits != e.trigAngle) {
         e.trigAngle = bits;
         e.cos = std::cos(angle * kDeg2Rad);
         e.sin = std::sin(angle * kDeg2Rad);

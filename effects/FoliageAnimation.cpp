@@ -1,6 +1,5 @@
 #include "effects/FoliageAnimation.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -107,16 +106,17 @@ void FoliageAnimation::ApplyGroups() {
     }
 }
 
+bool FoliageAnimation::SameSway(size_t j, size_t i) const {
+    return floatBits(verts_time[j]) == floatBits(verts_time[i]) &&
+           floatBits(verts_speed[j]) == floatBits(verts_speed[i]);
+}
+
 void FoliageAnimation::FindSwaySources() {
     const size_t n = verts_time.size();
     swayFrom_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         size_t j = 0;
-        while (j < i && !(std::bit_cast<std::uint32_t>(verts_time[j]) ==
-                              std::bit_cast<std::uint32_t>(verts_time[i]) &&
-                          std::bit_cast<std::uint32_t>(verts_speed[j]) ==
-                              std::bit_cast<std::uint32_t>(verts_speed[i])))
-            ++j;
+        while (j < i && !SameSway(j, i)) ++j;
         swayFrom_[i] = static_cast<std::uint32_t>(j);
     }
 }
@@ -134,11 +134,7 @@ void FoliageAnimation::Update() {
     for (size_t i = 0; i < n; ++i) {
         // The same phase and speed give the same sine: a grouped vertex takes its leader's.
         const size_t j = grouped ? swayFrom_[i] : i;
-        const bool same = j < i &&
-                          std::bit_cast<std::uint32_t>(verts_time[j]) ==
-                              std::bit_cast<std::uint32_t>(verts_time[i]) &&
-                          std::bit_cast<std::uint32_t>(verts_speed[j]) ==
-                              std::bit_cast<std::uint32_t>(verts_speed[i]);
+        const bool same = j < i && SameSway(j, i);
         const float s =
             same ? sway_[j] : static_cast<float>(std::sin(verts_time[i] + t * verts_speed[i]));
         sway_[i] = s;

@@ -53,6 +53,7 @@ class FoliageAnimation : public Component {
     // same two values (itself if none), found at set-up and checked every frame before use; and
     // the frame's sway of each vertex.
     void FindSwaySources();
+    bool SameSway(size_t j, size_t i) const;  // vertices j and i: the same phase and speed
     std::vector<std::uint32_t> swayFrom_;
     std::vector<float> sway_;
 };

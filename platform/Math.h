@@ -2,6 +2,7 @@
 // Small value types shared by the engine and the game: vectors, colours, angles.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace cc {
 
@@ -97,6 +98,13 @@ inline float lerp(float a, float b, float t) {
 inline float clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
+// The bits of a float (for telling exactly equal values apart, -0 and +0 included).
+inline std::uint32_t floatBits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 // std::fmod(x, y), the same to the bit (the remainder is exact), without the library call while
 // |x| < 4|y|: there taking |y| or 2|y| off is exact.
 inline float fmodExact(float x, float y) {
