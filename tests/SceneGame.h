@@ -11,6 +11,7 @@
 #include "platform/Resources.h"
 #include "platform/World.h"
 #include "run/GameManager.h"
+#include "tests/Stepping.h"
 #include "ui/GameMenu.h"
 #include "ui/MenuManager.h"
 
@@ -29,17 +30,10 @@ struct SceneGame {
         gm = GameManager::InstanceIn(w);
         mm = MenuManager::InstanceIn(w);
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w.Step();
-    }
+    void step(int n = 1) { stepFrames(w, n); }
     // Steps until `done` holds (at most `limit` frames); the number of frames stepped.
     int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
+        return stepFramesUntil(w, done, limit);
     }
     CharacterBall* ball() const { return CharacterBall::InstanceIn(w); }
     // Waits for the ball to sit in its barrel, glided in.

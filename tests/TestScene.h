@@ -25,6 +25,7 @@
 #include "run/CacheDepot.h"
 #include "run/GameManager.h"
 #include "run/ParticleManager.h"
+#include "tests/Stepping.h"
 
 namespace cc::testing_support {
 
@@ -35,17 +36,10 @@ struct TestScene {
     TestScene() { w.makeCurrent(); }
 
     // --- Time.
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) w.Step();
-    }
+    void step(int frames = 1) { stepFrames(w, frames); }
     // Steps until `done` holds (at most `limit` frames); the number of frames stepped.
     int stepUntil(const std::function<bool()>& done, int limit) {
-        int n = 0;
-        while (!done() && n < limit) {
-            step();
-            ++n;
-        }
-        return n;
+        return stepFramesUntil(w, done, limit);
     }
 
     // --- Templates. Placing makes this world the current one, so that tests may run two.
