@@ -66,9 +66,28 @@ void fillChunk(std::uint32_t* __restrict d, const std::uint8_t* __restrict s8, i
         d8[j] = static_cast<std::uint8_t>(s8[j] + mulDiv255(d8[j], keep));
 }
 
+// Two bytes in 16-bit lanes (0x00XX00YY) times k / 255, rounded as mulDiv255 rounds.
+inline std::uint32_t mulLanes(std::uint32_t lanes, std::uint32_t k) {
+    const std::uint32_t t = lanes * k + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// A premultiplied pixel over another, all four channels in two multiplies: for the short runs
+// (the anti-aliased rims of sprites), where a chunked pass costs more than the pixels.
+inline std::uint32_t overPixel(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t k = 255u - (s >> 24);
+    return s + (mulLanes(d & 0x00FF00FFu, k) | (mulLanes((d >> 8) & 0x00FF00FFu, k) << 8));
+}
+
+constexpr int kShortRun = 8;
+
 // One run of a blit: tinted by `pattern` (bytes B, G, R, A factors) unless `white`.
 void blendRun(std::uint32_t* d, const std::uint32_t* s, int n, bool white, std::uint32_t pattern,
               bool additive) {
+    if (white && !additive && n <= kShortRun) {
+        for (int i = 0; i < n; ++i) d[i] = overPixel(d[i], s[i]);
+        return;
+    }
     alignas(16) std::uint32_t tinted[kChunk];
     for (int base = 0; base < n; base += kChunk) {
         const int m = std::min(kChunk, n - base);
