@@ -84,10 +84,6 @@ constexpr int kShortRun = 8;
 // One run of a blit: tinted by `pattern` (bytes B, G, R, A factors) unless `white`.
 void blendRun(std::uint32_t* d, const std::uint32_t* s, int n, bool white, std::uint32_t pattern,
               bool additive) {
-    if (white && !additive && n <= kShortRun) {
-        for (int i = 0; i < n; ++i) d[i] = overPixel(d[i], s[i]);
-        return;
-    }
     alignas(16) std::uint32_t tinted[kChunk];
     for (int base = 0; base < n; base += kChunk) {
         const int m = std::min(kChunk, n - base);
@@ -192,21 +188,31 @@ void softBlit(const SoftTarget& t, const SoftImage& img, int x, int y, SoftTint 
     const std::uint32_t pattern =
         (std::uint32_t{tint.a} << 24) | (std::uint32_t{mul255(tint.r, tint.a)} << 16) |
         (std::uint32_t{mul255(tint.g, tint.a)} << 8) | mul255(tint.b, tint.a);
+    const bool plain = white && !additive;  // opaque runs copied, the rest blended over
+    const bool whole = cx0 <= 0 && cx1 >= img.w;
     for (int row = y0; row < y1; ++row) {
         const int iy = row - y;
         const std::uint32_t* src = img.pixels.data() + static_cast<size_t>(iy) * img.w;
         std::uint32_t* dst = t.pixels + static_cast<size_t>(row) * t.pitch + x;
-        for (std::uint32_t r = img.rowRuns[static_cast<size_t>(iy)],
-                           e = img.rowRuns[static_cast<size_t>(iy) + 1];
-             r < e; ++r) {
-            const SoftImage::Run& run = img.runs[r];
-            const int a = std::max<int>(run.x, cx0);
-            const int b = std::min<int>(run.x + run.length, cx1);
-            if (a >= b) continue;
-            if (white && run.opaque && !additive)
-                std::memcpy(dst + a, src + a, static_cast<size_t>(b - a) * 4);
-            else
-                blendRun(dst + a, src + a, b - a, white, pattern, additive);
+        const SoftImage::Run* run = img.runs.data() + img.rowRuns[static_cast<size_t>(iy)];
+        const SoftImage::Run* end = img.runs.data() + img.rowRuns[static_cast<size_t>(iy) + 1];
+        for (; run != end; ++run) {
+            int a = run->x, b = run->x + run->length;
+            if (!whole) {
+                a = std::max(a, cx0);
+                b = std::min(b, cx1);
+                if (a >= b) continue;
+            }
+            const int n = b - a;
+            if (!plain) {
+                blendRun(dst + a, src + a, n, white, pattern, additive);
+            } else if (run->opaque) {
+                std::memcpy(dst + a, src + a, static_cast<size_t>(n) * 4);
+            } else if (n <= kShortRun) {
+                for (int i = a; i < b; ++i) dst[i] = overPixel(dst[i], src[i]);
+            } else {
+                blendRun(dst + a, src + a, n, true, pattern, false);
+            }
         }
     }
 }
