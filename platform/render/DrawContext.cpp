@@ -148,6 +148,16 @@ void DrawContext::drawTexture(const Texture& t, const Affine2& m, LocalRect r, L
         SDL_Rect dst{x0, y0, static_cast<int>(std::lround(b.x1)) - x0,
                      static_cast<int>(std::lround(b.y1)) - y0};
         if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+        // The whole texture at its own size (a text run) blends straight into the frame.
+        if (target && t.soft && src.x == 0 && src.y == 0 && src.w == t.w && src.h == t.h &&
+            dst.w == t.w && dst.h == t.h &&
+            (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
+            const SDL_Color c = toSdl(tint);
+            syncTarget();
+            softBlit(target, *t.soft, dst.x, dst.y, {c.r, c.g, c.b, c.a},
+                     blend == SDL_BLENDMODE_ADD);
+            return;
+        }
         setMods(t.tex, tint, blend);
         SDL_RenderCopy(sdl, t.tex, &src, &dst);
         return;

@@ -4,7 +4,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace cc {
 
@@ -64,6 +67,9 @@ void TextCache::bind(SDL_Renderer* renderer) {
     if (renderer == renderer_) return;
     release();
     renderer_ = renderer;
+    SDL_RendererInfo info{};
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void TextCache::release() {
@@ -100,6 +106,15 @@ TTF_Font* TextCache::fontFor(const std::string& text, int pixelSize, int outline
         }
     }
     return f;
+}
+
+bool TextCache::isCounter(const std::string& line) {
+    if (line.size() > kCounterLength) return false;
+    for (char c : line)
+        if (!std::isdigit(static_cast<unsigned char>(c)) &&
+            (c == 0 || !std::strchr(",.:+-x/% ", c)))
+            return false;
+    return true;
 }
 
 bool TextCache::displayFontCovers(const std::string& text) {
@@ -140,9 +155,14 @@ Texture TextCache::get(const std::string& text, int pixelSize, int outline, std:
     std::string& key = keyScratch_;
     key.clear();
     char head[48];
-    const int n = std::snprintf(head, sizeof head, "%d/%d/%u/%u\x1f", pixelSize, outline,
-                                static_cast<unsigned>(rgb), static_cast<unsigned>(alpha));
-    key.append(head, static_cast<size_t>(std::max(n, 0)));
+    char* at = head;
+    for (const unsigned v : {static_cast<unsigned>(pixelSize), static_cast<unsigned>(outline),
+                             static_cast<unsigned>(rgb), static_cast<unsigned>(alpha)}) {
+        at = std::to_chars(at, head + sizeof head, v).ptr;
+        *at++ = '/';
+    }
+    at[-1] = '\x1f';
+    key.append(head, at);
     key += text;
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
@@ -151,7 +171,9 @@ Texture TextCache::get(const std::string& text, int pixelSize, int outline, std:
 
     TTF_Font* f = fontFor(text, pixelSize, outline);
 
-    Texture t;
+    lru_.push_front({key, {}, {}});
+    Item& item = lru_.front();
+    index_[key] = lru_.begin();
     if (f) {
         SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                       static_cast<Uint8>(rgb), alpha};
@@ -159,16 +181,20 @@ Texture TextCache::get(const std::string& text, int pixelSize, int outline, std:
                              ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
                              : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, 0);
         if (s) {
+            Texture& t = item.t;
             t.tex = SDL_CreateTextureFromSurface(renderer_, s);
             t.w = s->w;
             t.h = s->h;
             if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+            if (software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+                item.soft = SoftImage::fromSurface(s);
+                t.soft = &item.soft;
+            }
             SDL_FreeSurface(s);
             ++renders_;
         }
     }
-    lru_.push_front({key, t});
-    index_[key] = lru_.begin();
+    const Texture t = item.t;
     while (lru_.size() > kCapacity) {
         Item& old = lru_.back();
         if (old.t.tex) SDL_DestroyTexture(old.t.tex);

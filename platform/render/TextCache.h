@@ -2,12 +2,15 @@
 // Fonts and text textures for one SDL renderer. The display font is Quicksand
 // Bold with DejaVu Sans Bold as the fallback (whole strings fall back when the
 // display font lacks a glyph). Glyphs are rendered white and tinted when drawn
-// unless a colour is asked for; a small LRU keeps a changing score cheap.
+// unless a colour is asked for; a small LRU keeps a changing score cheap. For a
+// software renderer a run also keeps its premultiplied pixels, so that it can be
+// blended straight into the frame.
 #include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
 
+#include "platform/render/SoftBlit.h"
 #include "platform/render/TextureCache.h"
 
 struct SDL_Renderer;
@@ -18,6 +21,7 @@ namespace cc {
 class TextCache {
   public:
     static constexpr size_t kCapacity = 192;
+    static constexpr size_t kCounterLength = 24;  // the longest line drawn glyph by glyph
 
     TextCache();
     ~TextCache();
@@ -37,6 +41,9 @@ class TextCache {
     // renderer's fast path, where an alpha applied while drawing takes the slow one.
     Texture get(const std::string& text, int pixelSize, int outline = 0,
                 std::uint32_t rgb = 0xFFFFFF, std::uint8_t alpha = 255);
+    // Digits and the marks that go with them (a score, a count, a timer): a line that changes
+    // every frame, drawn from cached glyphs instead of a new run per value.
+    static bool isCounter(const std::string& line);
     // The width in pixels of a one-line text (no renderer needed).
     int measure(const std::string& text, int pixelSize);
     // The distance between the baselines of two lines, in pixels.
@@ -52,12 +59,14 @@ class TextCache {
     struct Item {
         std::string key;
         Texture t;
+        SoftImage soft;  // on a software renderer: the run's pixels, blended straight in
     };
     TTF_Font* font(bool fallback, int pixelSize, int outline = 0);
     // The font that draws `text`: the display font, or the fallback when it lacks a glyph.
     TTF_Font* fontFor(const std::string& text, int pixelSize, int outline);
 
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;  // the renderer draws in software: runs keep their pixels too
     bool ttfReady_ = false;
     std::string primaryPath_, fallbackPath_;
     std::unordered_map<int, TTF_Font*> primary_, fallback_;

@@ -36,15 +36,6 @@ void breakWord(TextCache& fonts, const std::string& word, int px, float maxWidth
     rest = piece;
 }
 
-// Digits and the marks that go with them: a score, a count, a timer.
-bool isCounter(const std::string& line) {
-    if (line.size() > 24) return false;
-    for (char c : line)
-        if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr(",.:+-x/% ", c))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::string> wrapLines(TextCache& fonts, const std::string& text, int px,
@@ -149,7 +140,7 @@ void UiLabel::drawUi(DrawContext& ctx, const UiNode& node) const {
         if (line.empty()) continue;
         // A counter (digits and separators) changes every frame: it is drawn from
         // cached glyphs instead of a new run per value.
-        const bool glyphwise = isCounter(line);
+        const bool glyphwise = TextCache::isCounter(line);
         auto runWidthPx = [&](std::uint32_t rgb) {
             if (!glyphwise) return ctx.text->get(line, px, 0, rgb).w;
             int w = 0;
