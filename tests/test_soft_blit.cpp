@@ -1,6 +1,7 @@
 // The software blitter against a plain reference, pixel by pixel: premultiplied "over" and
 // additive blits, tinted or not, with runs of every length (short ones are blended a pixel at a
-// time, long ones in vector loops), clipped at the frame's edges.
+// time, long ones in vector loops), clipped at the frame's edges; and the spans and fills of one
+// colour that ribbons and rectangles are made of.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -98,5 +99,41 @@ TEST(SoftBlit, BlitsMatchThePlainFormulaForEveryRunLengthTintAndClip) {
                 ADD_FAILURE() << "pixel " << i % W << "," << i / W << ": " << std::hex << frame[i]
                               << " instead of " << want[i];
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(SoftBlit, SpansAndFillsMatchThePlainFormulaAtEveryWidthAndClip) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::uint32_t> any;
+    const int W = 90, H = 6;
+    const SoftTint colours[] = {{255, 255, 255, 255},
+                                {30, 200, 90, 1},
+                                {250, 20, 120, 128},
+                                {0, 0, 0, 254},
+                                {255, 255, 255, 0}};
+    for (const SoftTint& c : colours) {
+        SCOPED_TRACE(::testing::Message() << "alpha " << int(c.a));
+        std::vector<std::uint32_t> frame(static_cast<size_t>(W) * H);
+        for (std::uint32_t& p : frame) p = any(rng) | 0xFF000000u;
+        std::vector<std::uint32_t> want = frame;
+        // Spans of every width from 1 to 70 starting at every kind of offset, some running off
+        // either edge, on rows in and out of the clip (rows 1 to 4).
+        SoftTarget t{frame.data(), W, W, H, 0, 1, W, 5};
+        const SoftPaint paint = softPaint(c);
+        for (int n = 1; n <= 70; ++n) {
+            const int row = n % H, x0 = (n * 7) % 40 - 10, x1 = x0 + n;
+            for (int x = std::max(x0, 0); x < std::min(x1, W) && row >= 1 && row < 5; ++x) {
+                std::uint32_t& d = want[static_cast<size_t>(row) * W + x];
+                d = reference(d, 0xFFFFFFFFu, c, false);
+            }
+            softSpan(t, row, x0, x1, paint);
+        }
+        EXPECT_EQ(frame, want);
+        // A fill of the same colour over the whole clip agrees with the spans.
+        std::vector<std::uint32_t> filled = want, spanned = want;
+        SoftTarget f{filled.data(), W, W, H, 0, 1, W, 5}, s{spanned.data(), W, W, H, 0, 1, W, 5};
+        softFill(f, -3, 0, W + 6, H, c);
+        for (int row = 0; row < H; ++row) softSpan(s, row, -3, W + 3, paint);
+        EXPECT_EQ(filled, spanned);
     }
 }

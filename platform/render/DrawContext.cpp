@@ -465,15 +465,21 @@ void DrawContext::drawRibbon(const std::vector<RibbonPoint>& in) {
         // covered twice.
         SDL_Color current{};
         spans_.clear();
+        if (target) syncTarget();
         for (size_t i = 0; i + 1 < n; ++i) {
             SDL_Color c = toSdl(Color::lerp(pts[i].color, pts[i + 1].color, 0.5f));
             if (c.a == 0) continue;
+            const Vec2 quad[4] = {left_[i], right_[i], right_[i + 1], left_[i + 1]};
+            if (target) {
+                const SoftPaint paint = softPaint({c.r, c.g, c.b, c.a});
+                fillQuadSpans(quad, &paint);
+                continue;
+            }
             if (!spans_.empty() &&
                 (c.r != current.r || c.g != current.g || c.b != current.b || c.a != current.a))
                 flushSpans(current);
             current = c;
-            const Vec2 quad[4] = {left_[i], right_[i], right_[i + 1], left_[i + 1]};
-            fillQuadSpans(quad);
+            fillQuadSpans(quad, nullptr);
         }
         flushSpans(current);
         return;
@@ -491,7 +497,17 @@ void DrawContext::drawRibbon(const std::vector<RibbonPoint>& in) {
     flush();
 }
 
-void DrawContext::fillQuadSpans(const Vec2 q[4]) {
+namespace {
+
+// ceil(v) for the finite values of screen coordinates, without a library call.
+inline int ceilToInt(float v) {
+    const int i = static_cast<int>(v);
+    return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+
+}  // namespace
+
+void DrawContext::fillQuadSpans(const Vec2 q[4], const SoftPaint* paint) {
     // Edges with their ends in a fixed order, so that an edge shared by two
     // pieces gives both the same crossings to the last bit.
     struct Edge {
@@ -510,10 +526,10 @@ void DrawContext::fillQuadSpans(const Vec2 q[4]) {
         edges[count++] = {a, b, (b.x - a.x) / (b.y - a.y)};
     }
     // Rows whose centres lie inside, within the screen.
-    int row0 = static_cast<int>(std::ceil(std::max(top, viewport.y0) - 0.5f));
-    int row1 = static_cast<int>(std::ceil(std::min(bottom, viewport.y1) - 0.5f));
-    const int col0 = static_cast<int>(std::ceil(viewport.x0 - 0.5f));
-    const int col1 = static_cast<int>(std::ceil(viewport.x1 - 0.5f));
+    int row0 = ceilToInt(std::max(top, viewport.y0) - 0.5f);
+    int row1 = ceilToInt(std::min(bottom, viewport.y1) - 0.5f);
+    const int col0 = ceilToInt(viewport.x0 - 0.5f);
+    const int col1 = ceilToInt(viewport.x1 - 0.5f);
     for (int row = row0; row < row1; ++row) {
         float yc = row + 0.5f;
         float xs[4];
@@ -523,12 +539,17 @@ void DrawContext::fillQuadSpans(const Vec2 q[4]) {
             if (yc < g.a.y || yc >= g.b.y) continue;  // half open: a shared vertex counts once
             xs[m++] = g.a.x + (yc - g.a.y) * g.slope;
         }
-        for (int i = 1; i < m; ++i)  // at most four: an insertion sort
+        if (m == 2 && xs[1] < xs[0]) std::swap(xs[0], xs[1]);
+        for (int i = 1; m > 2 && i < m; ++i)  // at most four: an insertion sort
             for (int j = i; j > 0 && xs[j] < xs[j - 1]; --j) std::swap(xs[j], xs[j - 1]);
         for (int k = 0; k + 1 < m; k += 2) {
-            int x0 = std::max(static_cast<int>(std::ceil(xs[k] - 0.5f)), col0);
-            int x1 = std::min(static_cast<int>(std::ceil(xs[k + 1] - 0.5f)), col1);
-            if (x1 > x0) spans_.push_back({x0, row, x1 - x0, 1});
+            int x0 = std::max(ceilToInt(xs[k] - 0.5f), col0);
+            int x1 = std::min(ceilToInt(xs[k + 1] - 0.5f), col1);
+            if (x1 <= x0) continue;
+            if (paint)
+                softSpan(target, row, x0, x1, *paint);
+            else
+                spans_.push_back({x0, row, x1 - x0, 1});
         }
     }
 }

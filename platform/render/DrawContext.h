@@ -155,7 +155,9 @@ struct DrawContext {
     std::vector<RibbonPoint> split_;
     std::vector<Vec2> left_, right_;
     std::vector<SDL_Rect> spans_;
-    void fillQuadSpans(const Vec2 q[4]);
+    // The rows of pixels whose centres lie inside the quad, within the screen: blended
+    // straight into `target` with `paint`, or queued in spans_ for the SDL renderer.
+    void fillQuadSpans(const Vec2 q[4], const SoftPaint* paint);
     void flushSpans(SDL_Color c);
 };
 

@@ -247,6 +247,28 @@ void softFill(const SoftTarget& t, const SDL_Rect* rects, int count, SoftTint c)
     }
 }
 
+SoftPaint softPaint(SoftTint c) {
+    return {(std::uint32_t{c.a} << 24) | (std::uint32_t{mul255(c.r, c.a)} << 16) |
+                (std::uint32_t{mul255(c.g, c.a)} << 8) | mul255(c.b, c.a),
+            static_cast<std::uint8_t>(255 - c.a)};
+}
+
+void softSpan(const SoftTarget& t, int row, int x0, int x1, const SoftPaint& p) {
+    if (row < t.clipY0 || row >= t.clipY1) return;
+    x0 = std::max(x0, t.clipX0);
+    x1 = std::min(x1, t.clipX1);
+    if (x0 >= x1 || p.keep == 255) return;
+    std::uint32_t* d = t.pixels + static_cast<size_t>(row) * t.pitch;
+    if (p.keep == 0) {
+        std::fill(d + x0, d + x1, p.premultiplied);
+        return;
+    }
+    const std::uint32_t s = p.premultiplied, k = p.keep;
+    for (int i = x0; i < x1; ++i)
+        d[i] =
+            s + (mulLanes(d[i] & 0x00FF00FFu, k) | (mulLanes((d[i] >> 8) & 0x00FF00FFu, k) << 8));
+}
+
 void softFill(const SoftTarget& t, int x, int y, int w, int h, SoftTint c) {
     const SDL_Rect r{x, y, w, h};
     softFill(t, &r, 1, c);

@@ -53,6 +53,14 @@ void softBlit(const SoftTarget& t, const SoftImage& img, int x, int y, SoftTint 
 // Rectangles of one colour (straight alpha), blended over the frame.
 void softFill(const SoftTarget& t, int x, int y, int w, int h, SoftTint colour);
 void softFill(const SoftTarget& t, const SDL_Rect* rects, int count, SoftTint colour);
+// One colour made ready for blending many short spans (the rows of a ribbon's pieces).
+struct SoftPaint {
+    std::uint32_t premultiplied = 0;  // ARGB
+    std::uint8_t keep = 255;          // what is kept of the frame, of 255
+};
+SoftPaint softPaint(SoftTint colour);
+// Pixels [x0, x1) of one row of the frame (clipped to it) under the paint.
+void softSpan(const SoftTarget& t, int row, int x0, int x1, const SoftPaint& paint);
 // Opaque rows of one colour 0xRRGGBB.
 void softClear(const SoftTarget& t, int x, int y, int w, int h, std::uint32_t rgb);
 
