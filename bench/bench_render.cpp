@@ -144,9 +144,10 @@ struct Scene {
     }
 };
 
-void BM_RenderFrame(benchmark::State& state) {
+void renderFrames(benchmark::State& state, unsigned parts, int threads) {
     RenderSystem rs(benchArt());
-    Scene scene(rs.art(), static_cast<unsigned>(state.range(0)));
+    rs.setSoftwareThreads(threads);
+    Scene scene(rs.art(), parts);
     HeadlessCanvas canvas(540, 960);
     if (!canvas.ok()) {
         state.SkipWithError(canvas.error().c_str());
@@ -165,12 +166,17 @@ void BM_RenderFrame(benchmark::State& state) {
     CC_PROFILE_END("BM_RenderFrame");
     // CC_BENCH_SHOT=DIR keeps a picture of each variant's frame (to compare renderers).
     if (const char* dir = std::getenv("CC_BENCH_SHOT"))
-        canvas.savePng(std::string(dir) + "/render_parts" + std::to_string(state.range(0)) +
+        canvas.savePng(std::string(dir) + "/render_parts" + std::to_string(parts) +
+                       (threads > 0 ? "_threads" + std::to_string(threads) : std::string()) +
                        ".png");
     state.counters["drawn"] = rs.lastFrame().drawn;
     state.counters["culled"] = rs.lastFrame().culled;
     state.counters["svgFirstFrame"] = rasterised;
     state.counters["svgDuringRun"] = rs.textures().rasterisations() - rasterised;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    renderFrames(state, static_cast<unsigned>(state.range(0)), 0);
 }
 // The whole frame, then each part alone.
 BENCHMARK(BM_RenderFrame)
@@ -180,6 +186,17 @@ BENCHMARK(BM_RenderFrame)
     ->Arg(kParticles)
     ->Arg(kText)
     ->ArgName("parts")
+    ->Unit(benchmark::kMillisecond);
+
+// The whole frame with its bands made by that many threads (the default picks by the machine).
+void BM_RenderFrameThreads(benchmark::State& state) {
+    renderFrames(state, kAll, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_RenderFrameThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->ArgName("threads")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -97,6 +97,7 @@ void EqualizerRenderer::draw(DrawContext& ctx) const {
         run->rects.push_back(rect);
     }
     bool any = false;
+    ctx.flushSoft();  // the cells go through the SDL renderer, over what was drawn before
     for (const Run& r : runs_) {
         if (r.rects.empty()) continue;
         any = true;

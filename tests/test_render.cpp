@@ -736,6 +736,42 @@ TEST(RenderHeadless, SameWorldStateGivesIdenticalPngBytes) {
     EXPECT_NE(pa, slurp(c));
 }
 
+TEST(RenderHeadless, ASoftwareFrameIsTheSameWhateverTheThreadsMakingItsBands) {
+    World w(3);
+    buildSampleWorld(w);
+    // More labels than the text cache holds: runs are dropped while the frame is still queued.
+    for (int i = 0; i < static_cast<int>(TextCache::kCapacity) + 40; ++i) {
+        GameObject& o = w.CreateObject("Label");
+        o.setPosition({-4.f + (i % 9), -8.f + (i / 9) * 0.6f, 0});
+        auto& t = o.AddComponent<TextRenderer>();
+        t.text = "label " + std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i);
+        t.characterSize = 0.3f;
+    }
+    // The mesh (drawn through the SDL renderer) between two squares: what was queued before it
+    // lands first, what comes after lands over it.
+    w.Find("Mesh")->GetComponent<MeshRenderer>()->sortingOrder = 5;
+    addSprite(w, "green", {3, 0.5f, 0}).sortingOrder = 4;
+    addSprite(w, "red", {3, 1.6f, 0}).sortingOrder = 6;
+    w.Step();
+    std::vector<std::uint8_t> first;
+    for (int threads : {1, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        RenderSystem rs(art().dir.string());
+        rs.setSoftwareThreads(threads);
+        HeadlessCanvas canvas;
+        ASSERT_TRUE(canvas.ok()) << canvas.error();
+        rs.Render(w, canvas.renderer());
+        rs.Render(w, canvas.renderer());
+        const Rgba8 mesh = canvas.screenPixel(270 + 3 * 54, 480 + 27);
+        EXPECT_FALSE(near(mesh, 0, 255, 0, 60)) << hex(mesh);
+        EXPECT_TRUE(near(canvas.screenPixel(270 + 3 * 54, 480 + 65), 255, 0, 0));
+        if (first.empty())
+            first = canvas.rgb();
+        else
+            EXPECT_TRUE(canvas.rgb() == first);
+    }
+}
+
 TEST_F(RenderFixture, ScreenTextIsDrawnInTheDisplayFont) {
     if (!rs.text().hasFont()) GTEST_SKIP() << "no font installed";
     GameObject& o = w.CreateObject("Label");

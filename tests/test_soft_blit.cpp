@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/SoftBlit.h"
+#include "platform/render/SoftQueue.h"
 
 using namespace cc;
 
@@ -135,5 +136,55 @@ TEST(SoftBlit, SpansAndFillsMatchThePlainFormulaAtEveryWidthAndClip) {
         softFill(f, -3, 0, W + 6, H, c);
         for (int row = 0; row < H; ++row) softSpan(s, row, -3, W + 3, paint);
         EXPECT_EQ(filled, spanned);
+    }
+}
+
+TEST(SoftQueue, BandsMadeByAnyNumberOfThreadsEqualDrawingOneByOne) {
+    std::mt19937 rng(5);
+    const SoftImage img = testImage(rng, 70, 90);
+    const int W = 200, H = 300;  // bands of 64 rows: draws cross band edges and the clip's
+    std::vector<std::uint32_t> start(static_cast<size_t>(W) * H);
+    std::uniform_int_distribution<std::uint32_t> any;
+    for (std::uint32_t& p : start) p = any(rng) | 0xFF000000u;
+    const SoftTarget clip{nullptr, W, W, H, 3, 5, W - 7, H - 2};
+    const SoftTint tints[] = {{}, {255, 128, 0, 200}, {40, 200, 255, 160}};
+    const SoftPoint quad[4] = {{-20, 50}, {150, 10}, {190, 250}, {30, 280}};
+    // One pass of every kind of draw; `draw` gets each in order.
+    auto scene = [&](auto&& blit, auto&& span, auto&& fill, auto&& quadFill, auto&& midway) {
+        for (int i = 0; i < 12; ++i)
+            blit(img, -30 + 23 * i, -40 + 29 * i, tints[i % 3], i % 4 == 3);
+        fill(10, 60, 150, 140, SoftTint{20, 40, 60, 255});  // opaque over what came before
+        for (int row = 0; row < H; row += 3)
+            span(row, row % 50 - 10, row % 50 + 40, softPaint({200, 10, 10, 100}));
+        midway();
+        quadFill(quad, softPaint({10, 220, 90, 140}));
+        fill(-5, 120, 80, 200, SoftTint{250, 250, 0, 60});
+        blit(img, 120, 200, SoftTint{}, false);
+    };
+    std::vector<std::uint32_t> want = start;
+    SoftTarget direct = clip;
+    direct.pixels = want.data();
+    scene([&](const SoftImage& im, int x, int y, SoftTint t,
+              bool add) { softBlit(direct, im, x, y, t, add); },
+          [&](int row, int x0, int x1, SoftPaint p) { softSpan(direct, row, x0, x1, p); },
+          [&](int x, int y, int w, int h, SoftTint c) { softFill(direct, x, y, w, h, c); },
+          [&](const SoftPoint* q, SoftPaint p) { softQuad(direct, q, p); }, [] {});
+    for (int threads : {1, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        std::vector<std::uint32_t> frame = start;
+        SoftTarget t = clip;
+        t.pixels = frame.data();
+        SoftQueue queue(threads);
+        queue.begin(t);
+        scene([&](const SoftImage& im, int x, int y, SoftTint c,
+                  bool add) { queue.blit(im, x, y, c, add); },
+              [&](int row, int x0, int x1, SoftPaint p) { queue.span(row, x0, x1, p); },
+              [&](int x, int y, int w, int h, SoftTint c) { queue.fill(x, y, w, h, c); },
+              [&](const SoftPoint* q, SoftPaint p) { queue.quad(q, p); },
+              [&] { queue.flush(); });  // a flush in the middle keeps the order
+        EXPECT_FALSE(queue.empty());
+        queue.flush();
+        EXPECT_TRUE(queue.empty());
+        EXPECT_TRUE(frame == want);
     }
 }

@@ -90,6 +90,7 @@ void DrawContext::drawSprite(const std::string& name, const Affine2& m, LocalRec
             int flip =
                 ((flipX != mirrored) ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
             setMods(t.tex, tint, blend);
+            flushSoft();
             SDL_RenderCopyExF(sdl, t.tex, nullptr, &dst, degrees, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
             if (stats) ++stats->drawn;
@@ -119,13 +120,13 @@ void DrawContext::blitCentred(const Texture& t, Vec2 centre, Color tint, SDL_Ble
         return;
     if (target && t.soft && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
         const SDL_Color c = toSdl(tint);
-        syncTarget();
-        softBlit(target, *t.soft, dst.x, dst.y, {c.r, c.g, c.b, c.a}, blend == SDL_BLENDMODE_ADD);
+        soft.blit(*t.soft, dst.x, dst.y, {c.r, c.g, c.b, c.a}, blend == SDL_BLENDMODE_ADD);
         if (stats) ++stats->drawn;
         return;
     }
     if (!t.tex) return;
     setMods(t.tex, tint, blend);
+    flushSoft();
     SDL_RenderCopy(sdl, t.tex, nullptr, &dst);
     if (stats) ++stats->drawn;
 }
@@ -153,12 +154,11 @@ void DrawContext::drawTexture(const Texture& t, const Affine2& m, LocalRect r, L
             dst.w == t.w && dst.h == t.h &&
             (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD)) {
             const SDL_Color c = toSdl(tint);
-            syncTarget();
-            softBlit(target, *t.soft, dst.x, dst.y, {c.r, c.g, c.b, c.a},
-                     blend == SDL_BLENDMODE_ADD);
+            soft.blit(*t.soft, dst.x, dst.y, {c.r, c.g, c.b, c.a}, blend == SDL_BLENDMODE_ADD);
             return;
         }
         setMods(t.tex, tint, blend);
+        flushSoft();
         SDL_RenderCopy(sdl, t.tex, &src, &dst);
         return;
     }
@@ -186,6 +186,7 @@ void DrawContext::fillRect(const Affine2& m, LocalRect r, Color col) {
         if (s.a < 255 && !accelerated && blendStrips(b, s)) return;
         SDL_SetRenderDrawBlendMode(sdl, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(sdl, s.r, s.g, s.b, s.a);
+        flushSoft();
         SDL_RenderFillRectF(sdl, &f);
         return;
     }
@@ -237,14 +238,14 @@ bool DrawContext::blendStrips(const PixelRect& b, SDL_Color c) {
     const int x1 = static_cast<int>(std::lround(b.x1)), y1 = static_cast<int>(std::lround(b.y1));
     if (x1 <= x0 || y1 <= y0) return true;
     if (target) {
-        syncTarget();
-        softFill(target, x0, y0, x1 - x0, y1 - y0, {c.r, c.g, c.b, c.a});
+        soft.fill(x0, y0, x1 - x0, y1 - y0, {c.r, c.g, c.b, c.a});
         return true;
     }
     const std::uint32_t rgb = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     SolidStrip* st = solidStrip(rgb, x1 - x0);
     if (!st) return false;
     SDL_SetTextureAlphaMod(st->tex, c.a);
+    flushSoft();
     for (int y = y0; y < y1; y += st->h) {
         const int rows = std::min(st->h, y1 - y);
         SDL_Rect src{0, 0, x1 - x0, rows};
@@ -380,6 +381,7 @@ bool DrawContext::drawRadialSprite(const std::string& name, const Affine2& m, Lo
     SDL_SetTextureColorMod(e->tex, t.r, t.g, t.b);
     SDL_SetTextureAlphaMod(e->tex, t.a);
     SDL_Rect dst{x0, y0, w, h};
+    flushSoft();
     SDL_RenderCopy(sdl, e->tex, nullptr, &dst);
     if (stats) ++stats->drawn;
     return true;
@@ -465,21 +467,23 @@ void DrawContext::drawRibbon(const std::vector<RibbonPoint>& in) {
         // covered twice.
         SDL_Color current{};
         spans_.clear();
-        if (target) syncTarget();
         for (size_t i = 0; i + 1 < n; ++i) {
             SDL_Color c = toSdl(Color::lerp(pts[i].color, pts[i + 1].color, 0.5f));
             if (c.a == 0) continue;
             const Vec2 quad[4] = {left_[i], right_[i], right_[i + 1], left_[i + 1]};
             if (target) {
-                const SoftPaint paint = softPaint({c.r, c.g, c.b, c.a});
-                fillQuadSpans(quad, &paint);
+                const SoftPoint p[4] = {{quad[0].x, quad[0].y},
+                                        {quad[1].x, quad[1].y},
+                                        {quad[2].x, quad[2].y},
+                                        {quad[3].x, quad[3].y}};
+                soft.quad(p, softPaint({c.r, c.g, c.b, c.a}));
                 continue;
             }
             if (!spans_.empty() &&
                 (c.r != current.r || c.g != current.g || c.b != current.b || c.a != current.a))
                 flushSpans(current);
             current = c;
-            fillQuadSpans(quad, nullptr);
+            fillQuadSpans(quad);
         }
         flushSpans(current);
         return;
@@ -497,68 +501,19 @@ void DrawContext::drawRibbon(const std::vector<RibbonPoint>& in) {
     flush();
 }
 
-namespace {
-
-// ceil(v) for the finite values of screen coordinates, without a library call.
-inline int ceilToInt(float v) {
-    const int i = static_cast<int>(v);
-    return i + (static_cast<float>(i) < v ? 1 : 0);
-}
-
-}  // namespace
-
-void DrawContext::fillQuadSpans(const Vec2 q[4], const SoftPaint* paint) {
-    // Edges with their ends in a fixed order, so that an edge shared by two
-    // pieces gives both the same crossings to the last bit.
-    struct Edge {
-        Vec2 a, b;    // a above b (smaller y)
-        float slope;  // x per y
-    };
-    Edge edges[4];
-    int count = 0;
-    float top = q[0].y, bottom = q[0].y;
-    for (int i = 0; i < 4; ++i) {
-        Vec2 a = q[i], b = q[(i + 1) % 4];
-        top = std::min(top, a.y);
-        bottom = std::max(bottom, a.y);
-        if (a.y == b.y) continue;
-        if (b.y < a.y) std::swap(a, b);
-        edges[count++] = {a, b, (b.x - a.x) / (b.y - a.y)};
-    }
-    // Rows whose centres lie inside, within the screen.
-    int row0 = ceilToInt(std::max(top, viewport.y0) - 0.5f);
-    int row1 = ceilToInt(std::min(bottom, viewport.y1) - 0.5f);
-    const int col0 = ceilToInt(viewport.x0 - 0.5f);
-    const int col1 = ceilToInt(viewport.x1 - 0.5f);
-    for (int row = row0; row < row1; ++row) {
-        float yc = row + 0.5f;
-        float xs[4];
-        int m = 0;
-        for (int e = 0; e < count; ++e) {
-            const Edge& g = edges[e];
-            if (yc < g.a.y || yc >= g.b.y) continue;  // half open: a shared vertex counts once
-            xs[m++] = g.a.x + (yc - g.a.y) * g.slope;
-        }
-        if (m == 2 && xs[1] < xs[0]) std::swap(xs[0], xs[1]);
-        for (int i = 1; m > 2 && i < m; ++i)  // at most four: an insertion sort
-            for (int j = i; j > 0 && xs[j] < xs[j - 1]; --j) std::swap(xs[j], xs[j - 1]);
-        for (int k = 0; k + 1 < m; k += 2) {
-            int x0 = std::max(ceilToInt(xs[k] - 0.5f), col0);
-            int x1 = std::min(ceilToInt(xs[k + 1] - 0.5f), col1);
-            if (x1 <= x0) continue;
-            if (paint)
-                softSpan(target, row, x0, x1, *paint);
-            else
-                spans_.push_back({x0, row, x1 - x0, 1});
-        }
-    }
+void DrawContext::fillQuadSpans(const Vec2 q[4]) {
+    const SoftPoint p[4] = {{q[0].x, q[0].y}, {q[1].x, q[1].y}, {q[2].x, q[2].y}, {q[3].x, q[3].y}};
+    quadSpans(p, ceilToInt(viewport.y0 - 0.5f), ceilToInt(viewport.y1 - 0.5f),
+              ceilToInt(viewport.x0 - 0.5f), ceilToInt(viewport.x1 - 0.5f),
+              [&](int row, int x0, int x1) {
+                  spans_.push_back({x0, row, x1 - x0, 1});
+              });
 }
 
 void DrawContext::flushSpans(SDL_Color c) {
     if (spans_.empty()) return;
     if (target) {
-        syncTarget();
-        softFill(target, spans_.data(), static_cast<int>(spans_.size()), {c.r, c.g, c.b, c.a});
+        for (const SDL_Rect& r : spans_) soft.fill(r.x, r.y, r.w, r.h, {c.r, c.g, c.b, c.a});
         spans_.clear();
         return;
     }
@@ -570,6 +525,7 @@ void DrawContext::flushSpans(SDL_Color c) {
 
 void DrawContext::flush(SDL_Texture* tex) {
     if (!verts.empty() && !indices.empty()) {
+        flushSoft();
         if (!tex) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(sdl, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
                            static_cast<int>(indices.size()));

@@ -11,6 +11,7 @@
 #include "platform/Math.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SoftBlit.h"
+#include "platform/render/SoftQueue.h"
 #include "platform/render/TextureCache.h"
 
 namespace cc {
@@ -61,11 +62,18 @@ struct DrawContext {
     // pre-posed sprites that it only has to blit.
     bool accelerated = false;
     // The software frame's own pixels when they can be reached (a software renderer drawing
-    // 1:1 into a surface): sprites, dots, translucent fills and ribbons are blended straight
-    // into them. Empty otherwise: everything goes through the SDL renderer.
+    // 1:1 into a surface): sprites, dots, text, translucent fills and ribbons are blended
+    // straight into them, queued in `soft` and made band by band. Empty otherwise: everything
+    // goes through the SDL renderer.
     SoftTarget target;
-    // Before writing into `target`: the SDL renderer's queued drawing lands first.
-    void syncTarget() const { SDL_RenderFlush(sdl); }
+    SoftQueue soft;
+    // Makes the queued software draws: before anything is drawn through the SDL renderer (whose
+    // own queue lands first), and at the end of the frame.
+    void flushSoft() {
+        if (soft.empty()) return;
+        SDL_RenderFlush(sdl);
+        soft.flush();
+    }
 
     bool visible(const PixelRect& r) const { return r.intersects(viewport); }
     bool cull(const PixelRect& r) const;  // true (and counted) when off screen
@@ -155,9 +163,9 @@ struct DrawContext {
     std::vector<RibbonPoint> split_;
     std::vector<Vec2> left_, right_;
     std::vector<SDL_Rect> spans_;
-    // The rows of pixels whose centres lie inside the quad, within the screen: blended
-    // straight into `target` with `paint`, or queued in spans_ for the SDL renderer.
-    void fillQuadSpans(const Vec2 q[4], const SoftPaint* paint);
+    // The rows of pixels whose centres lie inside the quad, within the screen, queued in
+    // spans_ for the SDL renderer.
+    void fillQuadSpans(const Vec2 q[4]);
     void flushSpans(SDL_Color c);
 };
 

@@ -157,11 +157,13 @@ void RenderSystem::clear(SDL_Renderer* renderer, const ScreenArea& area, bool wh
     SDL_Rect px{area.x, area.y, area.pixelWidth(), area.pixelHeight()};
     if (ctx_ && ctx_->target) {
         const SoftTarget& t = ctx_->target;
-        ctx_->syncTarget();
+        const SoftTint opaque{static_cast<std::uint8_t>(rgb >> 16),
+                              static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+                              255};
         if (wholeOutput)
-            softClear(t, 0, 0, t.w, t.h, rgb);
+            ctx_->soft.fill(0, 0, t.w, t.h, opaque);
         else
-            softClear(t, px.x, px.y, px.w, px.h, rgb);
+            ctx_->soft.fill(px.x, px.y, px.w, px.h, opaque);
         return;
     }
     if (!software) {
@@ -286,6 +288,8 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     DrawContext& ctx = *ctx_;
     ctx.sdl = renderer;
     ctx.target = gpu ? SoftTarget{} : softwareTarget(renderer);
+    ctx.soft.setThreads(softThreads_);
+    ctx.soft.begin(ctx.target);
 
     if (&world != playWorld_) {
         playWorld_ = &world;
@@ -331,6 +335,9 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     ctx.worldToPixel = screenToPixel;
     ctx.pixelsPerUnit = k;
     for (auto& item : items.screen) item.r->draw(ctx);
+    ctx.flushSoft();
+    textures_->endFrame();
+    text_->endFrame();
     ctx.stats = nullptr;
     ctx.target = {};
     if (!wholeOutput) SDL_RenderSetClipRect(renderer, nullptr);

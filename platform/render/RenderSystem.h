@@ -82,6 +82,9 @@ class RenderSystem {
     // (cheaper on a GPU). Auto picks by the renderer's kind.
     enum class SpritePath { Auto, PrePosed, RendererTurns };
     void setSpritePath(SpritePath p) { spritePath_ = p; }
+    // How many threads make a software frame's bands (1: the calling thread alone; 0: as many
+    // as suit the machine). The picture is the same whatever the number.
+    void setSoftwareThreads(int threads) { softThreads_ = threads; }
 
     void setSortingLayers(std::vector<std::string> layers);
     const std::vector<std::string>& sortingLayers() const { return layers_; }
@@ -140,6 +143,7 @@ class RenderSystem {
     mutable std::set<std::string> unknownLayers_;
     FrameStats stats_;
     SpritePath spritePath_ = SpritePath::Auto;
+    int softThreads_ = 0;
 };
 
 }  // namespace cc

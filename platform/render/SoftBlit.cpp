@@ -269,6 +269,12 @@ void softSpan(const SoftTarget& t, int row, int x0, int x1, const SoftPaint& p) 
             s + (mulLanes(d[i] & 0x00FF00FFu, k) | (mulLanes((d[i] >> 8) & 0x00FF00FFu, k) << 8));
 }
 
+void softQuad(const SoftTarget& t, const SoftPoint q[4], const SoftPaint& paint) {
+    if (!t || paint.keep == 255) return;
+    quadSpans(q, t.clipY0, t.clipY1, t.clipX0, t.clipX1,
+              [&](int row, int x0, int x1) { softSpan(t, row, x0, x1, paint); });
+}
+
 void softFill(const SoftTarget& t, int x, int y, int w, int h, SoftTint c) {
     const SDL_Rect r{x, y, w, h};
     softFill(t, &r, 1, c);

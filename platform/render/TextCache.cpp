@@ -4,8 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -187,8 +187,8 @@ Texture TextCache::get(const std::string& text, int pixelSize, int outline, std:
             t.h = s->h;
             if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
             if (software_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
-                item.soft = SoftImage::fromSurface(s);
-                t.soft = &item.soft;
+                item.soft = std::make_unique<SoftImage>(SoftImage::fromSurface(s));
+                t.soft = item.soft.get();
             }
             SDL_FreeSurface(s);
             ++renders_;
@@ -198,6 +198,7 @@ Texture TextCache::get(const std::string& text, int pixelSize, int outline, std:
     while (lru_.size() > kCapacity) {
         Item& old = lru_.back();
         if (old.t.tex) SDL_DestroyTexture(old.t.tex);
+        if (old.soft) retired_.push_back(std::move(old.soft));  // a queued draw may read it
         index_.erase(old.key);
         lru_.pop_back();
     }

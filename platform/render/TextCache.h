@@ -7,6 +7,7 @@
 // blended straight into the frame.
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -30,6 +31,8 @@ class TextCache {
 
     void bind(SDL_Renderer* renderer);
     void release();
+    // The frame's queued draws have been made: runs dropped during it can go.
+    void endFrame() { retired_.clear(); }
 
     // The text at `pixelSize` (font size in pixels); an empty texture for empty
     // text or when no font could be opened. With `outline` (pixels) it is the
@@ -59,7 +62,9 @@ class TextCache {
     struct Item {
         std::string key;
         Texture t;
-        SoftImage soft;  // on a software renderer: the run's pixels, blended straight in
+        // On a software renderer: the run's pixels, blended straight in (kept where they are
+        // while a queued draw may read them).
+        std::unique_ptr<SoftImage> soft;
     };
     TTF_Font* font(bool fallback, int pixelSize, int outline = 0);
     // The font that draws `text`: the display font, or the fallback when it lacks a glyph.
@@ -72,6 +77,7 @@ class TextCache {
     std::unordered_map<int, TTF_Font*> primary_, fallback_;
     std::list<Item> lru_;  // most recent first
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
+    std::vector<std::unique_ptr<SoftImage>> retired_;  // pixels of runs dropped this frame
     int renders_ = 0;
     std::string keyScratch_;
 };

@@ -327,8 +327,13 @@ void TextureCache::trimPoses() {
         if (old.t.tex) SDL_DestroyTexture(old.t.tex);
         poseBytes_ -= old.bytes;
         poseIndex_.erase(old.key);
+        retired_.push_back(std::move(old.soft));  // a queued draw may still read it
         poses_.pop_back();
     }
+}
+
+void TextureCache::endFrame() {
+    retired_.clear();
 }
 
 Texture TextureCache::dot(float diameterPx) {

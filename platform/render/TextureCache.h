@@ -51,6 +51,8 @@ class TextureCache {
     // Destroys every texture (call while their renderer is still alive). The
     // rasters and poses, which belong to no renderer, stay.
     void release();
+    // The frame's queued draws have been made: poses dropped during it can go.
+    void endFrame();
 
     // `name` rasterised with its longer side at least `longSidePx` pixels
     // (rounded up to a bucket). The placeholder when the sprite is unknown or
@@ -153,6 +155,7 @@ class TextureCache {
     std::list<PoseItem> poses_;  // most recent first
     std::unordered_map<PoseKey, std::list<PoseItem>::iterator, PoseKeyHash> poseIndex_;
     size_t poseBytes_ = 0;
+    std::vector<std::unique_ptr<SoftImage>> retired_;  // dropped this frame
     std::unordered_map<int, Dot> dots_;
     float preparedPpu_ = 0, preparedScale_ = 0;  // the density masters are made for
     std::vector<std::string> toPrepare_;         // masters still to make, by name
