@@ -16,6 +16,7 @@
 #include "platform/World.h"
 #include "platform/render/ArtManifest.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DrawContext.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -770,6 +771,43 @@ TEST(RenderHeadless, ASoftwareFrameIsTheSameWhateverTheThreadsMakingItsBands) {
         else
             EXPECT_TRUE(canvas.rgb() == first);
     }
+}
+
+namespace {
+
+// Another world drawn inside this one's frame on the same caches, as the title's backdrop run is.
+class InsetView : public Renderer {
+  public:
+    World* inner = nullptr;
+    bool isScreenSpace() const override { return true; }
+    void draw(DrawContext& ctx) const override {
+        if (!render_)
+            render_ = std::make_unique<RenderSystem>(*ctx.system, RenderSystem::Share::Caches);
+        render_->Render(*inner, ctx.sdl, {ctx.screenWidth, ctx.screenHeight, 0, 0, 1});
+    }
+
+  private:
+    mutable std::unique_ptr<RenderSystem> render_;
+};
+
+}  // namespace
+
+TEST(RenderHeadless, AWorldDrawnInsideAnothersFrameLandsOverWhatThatFrameDrewBefore) {
+    World inner(2);
+    addCamera(inner).clearFlags = CameraClearFlags::Nothing;
+    addSprite(inner, "green", {0, 0, 0});
+    World outer(1);
+    addCamera(outer).backgroundColor = {0, 0, 1, 1};
+    addSprite(outer, "red", {0, 0, 0}).gameObject().setLocalScale({3, 3, 1});
+    outer.CreateObject("Inset").AddComponent<InsetView>().inner = &inner;
+    RenderSystem rs(art().dir.string());
+    HeadlessCanvas canvas;
+    ASSERT_TRUE(canvas.ok()) << canvas.error();
+    rs.Render(outer, canvas.renderer());
+    EXPECT_TRUE(near(canvas.screenPixel(270, 480), 0, 255, 0)) << hex(canvas.screenPixel(270, 480));
+    // The inner frame's own clear (its camera clears nothing: black) covers the outer square.
+    EXPECT_TRUE(near(canvas.screenPixel(270 + 60, 480), 0, 0, 0))
+        << hex(canvas.screenPixel(330, 480));
 }
 
 TEST_F(RenderFixture, ScreenTextIsDrawnInTheDisplayFont) {

@@ -198,6 +198,10 @@ void RenderSystem::clear(SDL_Renderer* renderer, const ScreenArea& area, bool wh
 
 namespace {
 
+// The frame being drawn on this thread: a world drawn inside another's frame (a backdrop run
+// behind the title) first lands what the outer frame has queued, then draws over it.
+thread_local DrawContext* tDrawing = nullptr;
+
 // The pixels of a software renderer that draws 1:1 into a surface we can reach (a headless
 // canvas, or a window's surface), with its clip; empty otherwise.
 SoftTarget softwareTarget(SDL_Renderer* renderer) {
@@ -289,6 +293,9 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     ctx.sdl = renderer;
     ctx.target = gpu ? SoftTarget{} : softwareTarget(renderer);
     ctx.soft.setThreads(softThreads_);
+    if (tDrawing && tDrawing != &ctx) tDrawing->flushSoft();
+    DrawContext* const outer = tDrawing;
+    tDrawing = &ctx;
     ctx.soft.begin(ctx.target);
 
     if (&world != playWorld_) {
@@ -336,8 +343,11 @@ void RenderSystem::Render(World& world, SDL_Renderer* renderer, const ScreenArea
     ctx.pixelsPerUnit = k;
     for (auto& item : items.screen) item.r->draw(ctx);
     ctx.flushSoft();
-    textures_->endFrame();
-    text_->endFrame();
+    tDrawing = outer;
+    if (!outer || !borrowed_) {  // an inner frame on the outer's caches leaves them to it
+        textures_->endFrame();
+        text_->endFrame();
+    }
     ctx.stats = nullptr;
     ctx.target = {};
     if (!wholeOutput) SDL_RenderSetClipRect(renderer, nullptr);
