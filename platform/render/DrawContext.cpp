@@ -31,7 +31,7 @@ Affine2 SteppedScale(const Affine2& m, Vec2 pivot, Vec3 scale) {
     auto factor = [](float s) {
         s = std::fabs(s);
         if (s < 1e-6f || std::fabs(s - 1) < 1e-4f) return 1.f;
-        return std::exp2(std::round(std::log2(s) * 24.f) / 24.f) / s;
+        return SteppedSize(s) / s;
     };
     const float kx = factor(scale.x), ky = factor(scale.y);
     if (kx == 1 && ky == 1) return m;

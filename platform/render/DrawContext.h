@@ -4,6 +4,7 @@
 // (y down) of the camera being drawn. Internal to the render folder.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -175,6 +176,10 @@ struct DrawContext {
 // then reused; an element at scale 1 is drawn exactly. Returns `m` (own space -> pixels) with
 // the object's `scale` stepped about `pivot` (own space).
 Affine2 SteppedScale(const Affine2& m, Vec2 pivot, Vec3 scale);
+// A size (> 0) in those steps of 1/24 octave.
+inline float SteppedSize(float size) {
+    return std::exp2(std::round(std::log2(size) * 24.f) / 24.f);
+}
 
 // Corner points of `r` mapped by `m`: bottom-left, bottom-right, top-right, top-left.
 void mapCorners(const Affine2& m, LocalRect r, Vec2 out[4]);

@@ -37,9 +37,7 @@ class SoftQueue {
 
     // Queues for `target` from now on (anything still queued is made first).
     void begin(const SoftTarget& target);
-    const SoftTarget& target() const { return target_; }
     bool empty() const { return commands_.empty(); }
-    size_t size() const { return commands_.size(); }
 
     void blit(const SoftImage& img, int x, int y, SoftTint tint, bool additive);
     void span(int row, int x0, int x1, const SoftPaint& paint);

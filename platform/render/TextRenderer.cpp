@@ -35,8 +35,7 @@ Pieces piecesOf(TextCache& cache, const std::string& text, int px) {
 // A font size in pixels in steps of 1/24 octave: a text whose size is animated is rendered at a
 // few dozen sizes, each once, and drawn pixel for pixel.
 int steppedPixels(float em) {
-    return std::max(1,
-                    static_cast<int>(std::lround(std::exp2(std::round(std::log2(em) * 24) / 24))));
+    return std::max(1, static_cast<int>(std::lround(SteppedSize(em))));
 }
 
 }  // namespace
